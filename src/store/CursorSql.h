@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Record.h"
+#include "SqlValue.h"
+#include "TableSchema.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+// The statements of a cursor over the rows of table Notebin that pass a
+// filter, in the record order. Rows are reached by key windows (keyset
+// paging), never by counting through the table.
+class CursorSql {
+public:
+    CursorSql(const TableSchema& schema, SqlQuery filter);
+
+    SqlQuery count() const;
+    // The first (or, from the end, the last) `limit` rows in the order.
+    SqlQuery edge(bool fromEnd, std::int64_t limit) const;
+    // Rows strictly after (forward) or before `key`, skipping `skip` of them.
+    SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0) const;
+    SqlQuery countBefore(const RecordKey& key) const;
+    // The stored row with this row id, whether or not it passes the filter.
+    SqlQuery stored(std::int64_t rowid) const;
+    // The row with this row id if it passes the filter.
+    SqlQuery member(std::int64_t rowid) const;
+
+    SqlQuery insert(const std::vector<FieldValue>& values) const;
+    SqlQuery update(std::int64_t rowid, const std::vector<FieldValue>& values) const;
+    SqlQuery remove(std::int64_t rowid) const;
+
+    // A record from the current row of a statement made by this class.
+    Record read(SQLite::Statement& statement) const;
+
+private:
+    std::string select() const;
+    std::string where(const std::string& condition) const;
+    std::string orderBy(bool forward) const;
+    std::string after(const RecordKey& key, bool forward, std::vector<FieldValue>& parameters) const;
+
+    const TableSchema& schema_;
+    SqlQuery filter_;
+    std::string columns_;
+};
+
+}  // namespace zorvane

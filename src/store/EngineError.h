@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+// A failure of the database engine: its text, then context lines such as the
+// file concerned. The message holds each distinct line once.
+class EngineError : public std::runtime_error {
+public:
+    EngineError(const std::string& text, std::vector<std::string> context, int code = 0);
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    int code() const { return code_; }
+
+private:
+    EngineError(std::vector<std::string> lines, int code);
+
+    std::vector<std::string> lines_;
+    int code_;
+};
+
+}  // namespace zorvane

@@ -1,0 +1,541 @@
+#include "RecordCursor.h"
+
+#include "DataSetError.h"
+#include "Format.h"
+#include "Messages.h"
+#include "Utf8.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+
+namespace zorvane {
+namespace {
+
+bool editing(CursorState state) { return state == CursorState::Edit || state == CursorState::Insert; }
+
+std::string pinnedList(const std::set<std::int64_t>& rowids)
+{
+    std::string json = "[";
+    for (auto rowid : rowids)
+        json += (json.size() > 1 ? "," : "") + std::to_string(rowid);
+    return json + "]";
+}
+
+}  // namespace
+
+RecordCursor::RecordCursor(std::string name)
+    : name_(std::move(name))
+{
+}
+
+RecordCursor::~RecordCursor() = default;
+
+std::string RecordCursor::path() const
+{
+    if (databaseName_.empty() || databaseName_.back() == '/')
+        return databaseName_ + tableName_;
+    return databaseName_ + '/' + tableName_;
+}
+
+template <class... Args, class... Values>
+void RecordCursor::notify(void (CursorListener::*event)(Args...), const Values&... values)
+{
+    // A listener may leave while hearing of a change.
+    const auto listeners = listeners_;
+    for (auto* listener : listeners) {
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            (listener->*event)(values...);
+    }
+}
+
+void RecordCursor::addListener(CursorListener* listener) { listeners_.push_back(listener); }
+
+void RecordCursor::removeListener(CursorListener* listener) { std::erase(listeners_, listener); }
+
+SqlQuery RecordCursor::filter(const TableSchema&) const { return {}; }
+
+std::unique_ptr<CursorSql> RecordCursor::makeSql() const
+{
+    auto condition = filter(file_->schema());
+    if (!condition.sql.empty() && !pinned_.empty()) {
+        condition.sql = "(" + condition.sql + ") OR " + file_->schema().rowid() +
+                        " IN (SELECT value FROM json_each(?))";
+        condition.parameters.push_back(pinnedList(pinned_));
+    }
+    return std::make_unique<CursorSql>(file_->schema(), std::move(condition));
+}
+
+// --- engine access ---------------------------------------------------------
+
+std::vector<Record> RecordCursor::fetch(const SqlQuery& query)
+{
+    return file_->guarded([&] {
+        auto& statement = file_->statement(query.sql);
+        bindValues(statement, query.parameters);
+        std::vector<Record> records;
+        while (statement.executeStep())
+            records.push_back(sql_->read(statement));
+        return records;
+    });
+}
+
+std::optional<Record> RecordCursor::fetchOne(const SqlQuery& query)
+{
+    auto records = fetch(query);
+    if (records.empty())
+        return std::nullopt;
+    return std::move(records.front());
+}
+
+std::int64_t RecordCursor::scalar(const SqlQuery& query)
+{
+    return file_->guarded([&] {
+        auto& statement = file_->statement(query.sql);
+        bindValues(statement, query.parameters);
+        statement.executeStep();
+        return statement.getColumn(0).getInt64();
+    });
+}
+
+void RecordCursor::execute(const SqlQuery& query)
+{
+    file_->guarded([&] {
+        auto& statement = file_->statement(query.sql);
+        bindValues(statement, query.parameters);
+        statement.exec();
+    });
+}
+
+// --- opening and closing ---------------------------------------------------
+
+void RecordCursor::Open()
+{
+    if (active())
+        return;
+    auto file = TableFile::open(path());
+    file_ = std::move(file);
+    try {
+        sql_ = makeSql();
+        dataVersion_ = file_->guarded([&] { return file_->dataVersion(); });
+        current_ = fetchOne(sql_->edge(false, 1));
+    } catch (...) {
+        sql_.reset();
+        file_.reset();
+        current_.reset();
+        throw;
+    }
+    lock_ = std::make_unique<RecordLock>(path());
+    position_ = current_ ? std::optional<std::int64_t>(1) : std::nullopt;
+    count_.reset();
+    state_ = CursorState::Browse;
+    notify(&CursorListener::cursorOpened);
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::Close()
+{
+    if (!active())
+        return;
+    lock_.reset();
+    sql_.reset();
+    file_.reset();
+    current_.reset();
+    buffer_.clear();
+    modified_ = false;
+    position_.reset();
+    count_.reset();
+    pinned_.clear();
+    state_ = CursorState::Closed;
+    notify(&CursorListener::cursorClosed);
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+bool RecordCursor::readOnly() const { return file_ && file_->readOnly(); }
+
+void RecordCursor::requireOpen() const
+{
+    if (!active())
+        throw DataSetError(messages::closedDataSet);
+}
+
+void RecordCursor::requireWritable() const
+{
+    if (file_->readOnly())
+        throw DataSetError(messages::readOnlyDataSet);
+}
+
+// --- keeping up with other programs ----------------------------------------
+
+void RecordCursor::refresh()
+{
+    requireOpen();
+    const auto version = file_->guarded([&] { return file_->dataVersion(); });
+    if (version == dataVersion_)
+        return;
+    count_.reset();
+    position_.reset();
+    if (state_ == CursorState::Browse) {
+        // Keep the current record by key; if it went away, take its neighbour.
+        if (!current_)
+            current_ = fetchOne(sql_->edge(false, 1));
+        else if (auto fresh = fetchOne(sql_->member(current_->key.rowid)))
+            current_ = std::move(fresh);
+        else
+            reposition(current_->key);
+    }
+    dataVersion_ = version;
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+// Before changing the record the user sees: if another program deleted it,
+// refuse rather than act on the neighbour that took its place.
+void RecordCursor::refreshForChange()
+{
+    const auto before = current_ ? std::optional<std::int64_t>(current_->key.rowid) : std::nullopt;
+    refresh();
+    const auto after = current_ ? std::optional<std::int64_t>(current_->key.rowid) : std::nullopt;
+    if (before && before != after)
+        throw EngineError(messages::recordDeleted, file_->context());
+}
+
+void RecordCursor::reposition(const RecordKey& gone)
+{
+    if (auto following = fetchOne(sql_->beyond(gone, true, 1))) {
+        current_ = std::move(following);
+    } else {
+        current_ = fetchOne(sql_->beyond(gone, false, 1));
+        position_.reset();
+    }
+}
+
+// --- counting ----------------------------------------------------------------
+
+std::int64_t RecordCursor::recordCount()
+{
+    requireOpen();
+    refresh();
+    if (!count_) {
+        try {
+            count_ = scalar(sql_->count());
+        } catch (const EngineError&) {
+            return -1;
+        }
+    }
+    return *count_;
+}
+
+std::int64_t RecordCursor::recordNumber()
+{
+    requireOpen();
+    refresh();
+    if (state_ == CursorState::Insert)
+        return -1;
+    if (!current_)
+        return 0;
+    if (!position_)
+        position_ = scalar(sql_->countBefore(current_->key)) + 1;
+    return *position_;
+}
+
+// --- moving ------------------------------------------------------------------
+
+void RecordCursor::settle()
+{
+    requireOpen();
+    if (!editing(state_))
+        return;
+    handOver();
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+void RecordCursor::moveTo(std::optional<Record> record, std::optional<std::int64_t> position)
+{
+    if (!record)
+        return;
+    current_ = std::move(record);
+    position_ = position;
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::Next() { MoveBy(1); }
+
+void RecordCursor::Prior() { MoveBy(-1); }
+
+void RecordCursor::MoveBy(std::int64_t distance)
+{
+    settle();
+    refresh();
+    if (!current_ || distance == 0)
+        return;
+    const bool forward = distance > 0;
+    const auto steps = forward ? distance : -distance;
+    auto target = fetchOne(sql_->beyond(current_->key, forward, 1, steps - 1));
+    std::optional<std::int64_t> position;
+    if (target && position_)
+        position = *position_ + distance;
+    if (!target)
+        target = fetchOne(sql_->edge(forward, 1));
+    if (target && target->key == current_->key)
+        return;
+    moveTo(std::move(target), position);
+}
+
+void RecordCursor::First()
+{
+    settle();
+    refresh();
+    moveTo(fetchOne(sql_->edge(false, 1)), 1);
+}
+
+void RecordCursor::Last()
+{
+    settle();
+    refresh();
+    moveTo(fetchOne(sql_->edge(true, 1)), count_);
+}
+
+// --- changing ----------------------------------------------------------------
+
+void RecordCursor::Insert()
+{
+    settle();
+    requireWritable();
+    buffer_.assign(file_->schema().fields().size(), std::monostate{});
+    modified_ = false;
+    state_ = CursorState::Insert;
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::Edit()
+{
+    if (editing(state_))
+        return;
+    requireOpen();
+    refreshForChange();
+    if (!current_) {
+        Insert();
+        return;
+    }
+    requireWritable();
+    const auto rowid = current_->key.rowid;
+    if (!lock_->acquire(rowid))
+        throw EngineError(messages::recordLocked, file_->context());
+    std::optional<Record> stored;
+    try {
+        stored = fetchOne(sql_->stored(rowid));
+    } catch (...) {
+        lock_->release();
+        throw;
+    }
+    if (!stored) {
+        lock_->release();
+        reposition(current_->key);
+        notify(&CursorListener::rowsChanged);
+        notify(&CursorListener::recordChanged);
+        throw EngineError(messages::recordDeleted, file_->context());
+    }
+    current_ = std::move(stored);
+    buffer_ = current_->values;
+    modified_ = false;
+    state_ = CursorState::Edit;
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::handOver() { notify(&CursorListener::handOverPendingText); }
+
+void RecordCursor::checkRequired()
+{
+    for (const auto& field : file_->schema().fields()) {
+        if (!field.required || !isBlank(buffer_[field.index]))
+            continue;
+        for (auto* listener : std::vector(listeners_)) {
+            if (listener->focusControlOf(field))
+                break;
+        }
+        throw DataSetError(formatMessage(messages::fieldRequired, {field.name}));
+    }
+}
+
+// Stores the edit buffer; an edit only replaces the record exactly as Edit read it.
+std::int64_t RecordCursor::write()
+{
+    return file_->guarded([&] {
+        SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
+        std::int64_t rowid;
+        if (state_ == CursorState::Insert) {
+            execute(sql_->insert(buffer_));
+            rowid = file_->database().getLastInsertRowid();
+        } else {
+            rowid = current_->key.rowid;
+            const auto stored = fetchOne(sql_->stored(rowid));
+            if (!stored)
+                throw EngineError(messages::recordDeleted, file_->context());
+            if (*stored != *current_)
+                throw EngineError(messages::recordChanged, file_->context());
+            execute(sql_->update(rowid, buffer_));
+        }
+        transaction.commit();
+        return rowid;
+    });
+}
+
+void RecordCursor::Post()
+{
+    if (!editing(state_))
+        throw DataSetError(messages::notEditing);
+    handOver();
+    checkRequired();
+    const bool inserted = state_ == CursorState::Insert;
+    const auto rowid = write();
+    finishPost(rowid, inserted);
+}
+
+void RecordCursor::pin(std::int64_t rowid)
+{
+    if (filter(file_->schema()).sql.empty() || pinned_.contains(rowid))
+        return;
+    pinned_.insert(rowid);
+    sql_ = makeSql();
+}
+
+void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
+{
+    lock_->release();
+    pin(rowid);
+    if (auto stored = fetchOne(sql_->stored(rowid)))
+        current_ = std::move(stored);
+    if (inserted && count_)
+        ++*count_;
+    position_.reset();
+    resetEditing();
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::resetEditing()
+{
+    buffer_.clear();
+    modified_ = false;
+    state_ = CursorState::Browse;
+}
+
+void RecordCursor::Cancel()
+{
+    if (!editing(state_))
+        return;
+    const bool inserted = state_ == CursorState::Insert;
+    lock_->release();
+    resetEditing();
+    notify(&CursorListener::stateChanged);
+    if (inserted)
+        notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+void RecordCursor::Delete()
+{
+    requireOpen();
+    if (state_ == CursorState::Insert) {
+        Cancel();
+        return;
+    }
+    refreshForChange();
+    if (!current_)
+        throw DataSetError(messages::emptyDataSet);
+    requireWritable();
+    const auto key = current_->key;
+    const bool locked = state_ == CursorState::Edit;
+    if (!locked && !lock_->acquire(key.rowid))
+        throw EngineError(messages::recordLocked, file_->context());
+    try {
+        file_->guarded([&] {
+            SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
+            execute(sql_->remove(key.rowid));
+            transaction.commit();
+        });
+    } catch (...) {
+        if (!locked)
+            lock_->release();
+        throw;
+    }
+    lock_->release();
+    resetEditing();
+    if (count_)
+        --*count_;
+    auto following = fetchOne(sql_->beyond(key, true, 1));
+    if (following) {
+        current_ = std::move(following);
+    } else {
+        current_ = fetchOne(sql_->beyond(key, false, 1));
+        position_ = current_ && position_ ? std::optional<std::int64_t>(*position_ - 1) : std::nullopt;
+    }
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
+// --- fields ------------------------------------------------------------------
+
+const std::vector<Field>& RecordCursor::fields() const
+{
+    static const std::vector<Field> none;
+    return file_ ? file_->schema().fields() : none;
+}
+
+Field RecordCursor::fieldByName(std::string_view name) const
+{
+    if (file_) {
+        if (auto index = file_->schema().fieldIndex(name))
+            return file_->schema().fields()[*index];
+    }
+    throw DataSetError(formatMessage(messages::fieldNotFound, {name_, name}));
+}
+
+std::string RecordCursor::text(std::string_view fieldName) const
+{
+    const auto field = fieldByName(fieldName);
+    if (editing(state_))
+        return valueText(buffer_[field.index]);
+    return current_ ? valueText(current_->values[field.index]) : std::string();
+}
+
+void RecordCursor::setText(std::string_view fieldName, std::string text)
+{
+    const auto field = fieldByName(fieldName);
+    if (!editing(state_))
+        throw DataSetError(messages::notEditing);
+    if (field.kind == FieldKind::Text && field.width > 0)
+        text = utf8::left(text, field.width);
+    buffer_[field.index] = textValue(std::move(text));
+    modified_ = true;
+    notify(&CursorListener::fieldChanged, field);
+}
+
+std::optional<RecordKey> RecordCursor::currentKey() const
+{
+    if (!current_)
+        return std::nullopt;
+    return current_->key;
+}
+
+std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit)
+{
+    requireOpen();
+    refresh();
+    return fetch(from ? sql_->beyond(*from, forward, limit) : sql_->edge(!forward, limit));
+}
+
+}  // namespace zorvane

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "CursorListener.h"
+#include "CursorSql.h"
+#include "CursorState.h"
+#include "Field.h"
+#include "Record.h"
+#include "RecordLock.h"
+#include "TableFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvane {
+
+// A record cursor over table Notebin of one file: the states, moves, edits
+// and failures every window relies on. Each cursor has its own connection,
+// so a commit through one cursor shows in every other one at its next read.
+class RecordCursor {
+public:
+    explicit RecordCursor(std::string name);
+    virtual ~RecordCursor();
+    RecordCursor(const RecordCursor&) = delete;
+    RecordCursor& operator=(const RecordCursor&) = delete;
+
+    // The component's name, which its field-not-found message carries.
+    const std::string& name() const { return name_; }
+
+    void setDatabaseName(std::string directory) { databaseName_ = std::move(directory); }
+    const std::string& databaseName() const { return databaseName_; }
+    void setTableName(std::string name) { tableName_ = std::move(name); }
+    const std::string& tableName() const { return tableName_; }
+    std::string path() const;
+
+    void Open();
+    void Close();
+    void Next();
+    void Prior();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+
+    // Moves of a grid: through the settling step, like Next and Prior.
+    void First();
+    void Last();
+    void MoveBy(std::int64_t distance);
+
+    CursorState state() const { return state_; }
+    bool active() const { return state_ != CursorState::Closed; }
+    bool modified() const { return modified_; }
+    bool readOnly() const;
+
+    // -1 when the engine cannot count.
+    std::int64_t recordCount();
+    // -1 while inserting, 0 without a current record.
+    std::int64_t recordNumber();
+
+    Field fieldByName(std::string_view name) const;
+    const std::vector<Field>& fields() const;
+    std::string text(std::string_view fieldName) const;
+    void setText(std::string_view fieldName, std::string text);
+
+    // The stored current record; while inserting, the one the new record stands ahead of.
+    std::optional<RecordKey> currentKey() const;
+    // Up to `limit` rows after (or before) `from` in the record order; from the
+    // first (or last) row without `from`. For grids that read in windows.
+    std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit);
+    // Takes in changes other programs made since the last read.
+    void refresh();
+
+    void addListener(CursorListener* listener);
+    void removeListener(CursorListener* listener);
+
+protected:
+    // The condition rows must meet to belong to this cursor; empty for all rows.
+    virtual SqlQuery filter(const TableSchema& schema) const;
+
+private:
+    void requireOpen() const;
+    void requireWritable() const;
+    void settle();
+    void handOver();
+    void checkRequired();
+    std::int64_t write();
+    void finishPost(std::int64_t rowid, bool inserted);
+    void moveTo(std::optional<Record> record, std::optional<std::int64_t> position);
+    void reposition(const RecordKey& gone);
+    void refreshForChange();
+    void resetEditing();
+    void pin(std::int64_t rowid);
+    std::unique_ptr<CursorSql> makeSql() const;
+
+    std::vector<Record> fetch(const SqlQuery& query);
+    std::optional<Record> fetchOne(const SqlQuery& query);
+    std::int64_t scalar(const SqlQuery& query);
+    void execute(const SqlQuery& query);
+
+    template <class... Args, class... Values>
+    void notify(void (CursorListener::*event)(Args...), const Values&... values);
+
+    std::string name_;
+    std::string databaseName_;
+    std::string tableName_ = "Notebin.DB";
+
+    std::unique_ptr<TableFile> file_;
+    std::unique_ptr<CursorSql> sql_;
+    std::unique_ptr<RecordLock> lock_;
+
+    CursorState state_ = CursorState::Closed;
+    std::optional<Record> current_;
+    std::vector<FieldValue> buffer_;
+    bool modified_ = false;
+    std::optional<std::int64_t> position_;
+    std::optional<std::int64_t> count_;
+    std::int64_t dataVersion_ = 0;
+    // Rows written through this cursor stay in it until it closes, matching or not.
+    std::set<std::int64_t> pinned_;
+    std::vector<CursorListener*> listeners_;
+};
+
+}  // namespace zorvane

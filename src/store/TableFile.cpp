@@ -1,0 +1,118 @@
+#include "TableFile.h"
+
+#include "Format.h"
+#include "Messages.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace zorvane {
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+
+// A file URI that opens the file without side files and without locks: the
+// only way to read a WAL table in a folder that cannot be written.
+std::string immutableUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool folderWritable(const std::string& path)
+{
+    auto folder = std::filesystem::absolute(path).parent_path();
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::unique_ptr<SQLite::Database> connect(const std::string& name, int flags)
+{
+    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_URI, busyTimeoutMs);
+    // Reading the schema is what makes SQLite look at the file at all.
+    database->exec("SELECT count(*) FROM sqlite_schema");
+    return database;
+}
+
+bool needsImmutableOpen(const SQLite::Exception& e, const std::string& path)
+{
+    const int code = e.getErrorCode();
+    return std::filesystem::exists(path) && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
+           (::access(path.c_str(), W_OK) != 0 || !folderWritable(path));
+}
+
+}  // namespace
+
+std::vector<std::string> fileContext(const std::string& path)
+{
+    return {formatMessage(messages::fileContext, {path})};
+}
+
+std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
+{
+    const auto context = fileContext(path);
+    const int flags = access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY;
+    std::unique_ptr<SQLite::Database> database;
+    try {
+        if (std::filesystem::is_directory(path))
+            throw EngineError("unable to open database file: it is a directory", context, SQLITE_CANTOPEN);
+        try {
+            // A plain path, not a URI: characters such as '?' stay part of the name.
+            database = std::make_unique<SQLite::Database>(path, flags, busyTimeoutMs);
+            database->exec("SELECT count(*) FROM sqlite_schema");
+        } catch (const SQLite::Exception& e) {
+            if (!needsImmutableOpen(e, path))
+                throw;
+            database = connect(immutableUri(path), SQLite::OPEN_READONLY);
+        }
+        const bool readOnly = sqlite3_db_readonly(database->getHandle(), "main") == 1 || !folderWritable(path);
+        if (!readOnly)
+            database->exec("PRAGMA synchronous = FULL");
+        auto schema = TableSchema::read(*database, context);
+        return std::unique_ptr<TableFile>(new TableFile(path, std::move(database), readOnly, std::move(schema)));
+    } catch (const SQLite::Exception& e) {
+        throw EngineError(e.what(), context, e.getExtendedErrorCode());
+    }
+}
+
+TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly,
+                     TableSchema schema)
+    : path_(std::move(path))
+    , database_(std::move(database))
+    , readOnly_(readOnly)
+    , schema_(std::move(schema))
+{
+}
+
+SQLite::Statement& TableFile::statement(const std::string& sql)
+{
+    auto& slot = statements_[sql];
+    if (!slot) {
+        slot = std::make_unique<SQLite::Statement>(*database_, sql);
+    } else {
+        slot->tryReset();
+        slot->clearBindings();
+    }
+    return *slot;
+}
+
+std::int64_t TableFile::dataVersion()
+{
+    auto& query = statement("PRAGMA data_version");
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+std::vector<std::string> TableFile::context() const { return fileContext(path_); }
+
+}  // namespace zorvane

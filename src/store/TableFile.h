@@ -1,0 +1,63 @@
+#pragma once
+
+#include "EngineError.h"
+#include "TableSchema.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zorvane {
+
+// One connection to a technote table file, opened by the rules every cursor
+// shares: never create the file, fall back to reading when it cannot be
+// written, and report engine failures with the file's name.
+class TableFile {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    static std::unique_ptr<TableFile> open(const std::string& path, Access access = Access::ReadWrite);
+
+    const std::string& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
+    const TableSchema& schema() const { return schema_; }
+    SQLite::Database& database() { return *database_; }
+
+    // A prepared statement for `sql`, reset and with its bindings cleared.
+    SQLite::Statement& statement(const std::string& sql);
+
+    // Changes when another connection has committed to the file since the last call.
+    std::int64_t dataVersion();
+
+    std::vector<std::string> context() const;
+
+    // Runs `action`, turning an SQLite failure into an EngineError naming the file.
+    template <class Action>
+    decltype(auto) guarded(Action&& action)
+    {
+        try {
+            return action();
+        } catch (const SQLite::Exception& e) {
+            throw EngineError(e.what(), context(), e.getExtendedErrorCode());
+        }
+    }
+
+private:
+    TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly, TableSchema schema);
+
+    std::string path_;
+    std::unique_ptr<SQLite::Database> database_;
+    bool readOnly_;
+    TableSchema schema_;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+};
+
+std::vector<std::string> fileContext(const std::string& path);
+
+}  // namespace zorvane

@@ -1,0 +1,162 @@
+#include "TableSchema.h"
+
+#include "EngineError.h"
+#include "Format.h"
+#include "Messages.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+namespace zorvane {
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + '"';
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+namespace {
+
+std::string upper(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct ColumnInfo {
+    std::string name;
+    std::string type;
+    bool notNull;
+    int primaryKey;
+};
+
+// CHAR(n), VARCHAR(n), ALPHA(n) and the like: a text field n characters wide.
+Field fieldOf(const ColumnInfo& column, std::size_t index)
+{
+    Field field{column.name, FieldKind::Memo, 0, column.notNull, index};
+    static const std::regex widthType(R"((CHAR|ALPHA)[A-Z ]*\(\s*(\d+))");
+    std::smatch match;
+    const auto type = upper(column.type);
+    if (std::regex_search(type, match, widthType)) {
+        field.kind = FieldKind::Text;
+        field.width = std::stoul(match[2].str());
+    }
+    return field;
+}
+
+std::vector<ColumnInfo> columnsOf(SQLite::Database& database, const std::string& table)
+{
+    std::vector<ColumnInfo> columns;
+    SQLite::Statement query(database, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid");
+    query.bind(1, table);
+    while (query.executeStep())
+        columns.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(),
+                           query.getColumn(2).getInt() != 0, query.getColumn(3).getInt()});
+    return columns;
+}
+
+bool isRowidAlias(const std::vector<ColumnInfo>& columns, const ColumnInfo& column)
+{
+    const auto keyColumns = std::count_if(columns.begin(), columns.end(), [](auto& c) { return c.primaryKey > 0; });
+    return keyColumns == 1 && column.primaryKey == 1 && upper(column.type) == "INTEGER";
+}
+
+// The primary key's columns as its index orders them (direction, collation).
+std::vector<OrderColumn> primaryKeyOrder(SQLite::Database& database, const std::string& table,
+                                         const std::vector<ColumnInfo>& columns)
+{
+    std::vector<OrderColumn> order;
+    SQLite::Statement index(database, "SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'");
+    index.bind(1, table);
+    if (!index.executeStep())
+        return order;
+    SQLite::Statement keys(database,
+                           "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+    keys.bind(1, index.getColumn(0).getString());
+    while (keys.executeStep()) {
+        const auto name = keys.getColumn(0).getString();
+        const auto collation = keys.getColumn(2).getString();
+        auto expression = quoteIdentifier(name);
+        if (!sameName(collation, "BINARY"))
+            expression += " COLLATE " + quoteIdentifier(collation);
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](auto& c) { return c.name == name; });
+        order.push_back({expression, keys.getColumn(1).getInt() != 0, column != columns.end() && column->notNull});
+    }
+    return order;
+}
+
+std::optional<std::string> freeRowidName(const std::vector<ColumnInfo>& columns)
+{
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        if (std::none_of(columns.begin(), columns.end(), [&](auto& c) { return sameName(c.name, candidate); }))
+            return std::string(candidate);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TableSchema TableSchema::read(SQLite::Database& database, const std::vector<std::string>& context)
+{
+    SQLite::Statement lookup(database, "SELECT name, type, wr FROM pragma_table_list "
+                                       "WHERE schema = 'main' AND name = ? COLLATE NOCASE");
+    lookup.bind(1, std::string(tableName));
+    if (!lookup.executeStep())
+        throw EngineError(messages::tableMissing, context);
+    const auto table = lookup.getColumn(0).getString();
+    if (lookup.getColumn(1).getString() != "table")
+        throw EngineError(messages::notATable, context);
+    if (lookup.getColumn(2).getInt() != 0)
+        throw EngineError(messages::tableWithoutRowid, context);
+
+    TableSchema schema;
+    schema.quotedTable_ = quoteIdentifier(table);
+    const auto columns = columnsOf(database, table);
+    for (const auto& column : columns) {
+        if (isRowidAlias(columns, column)) {
+            schema.rowid_ = quoteIdentifier(column.name);
+            continue;
+        }
+        schema.fields_.push_back(fieldOf(column, schema.fields_.size()));
+        schema.columns_.push_back(quoteIdentifier(column.name));
+    }
+    if (schema.rowid_.empty()) {
+        const auto name = freeRowidName(columns);
+        if (!name)
+            throw EngineError(messages::tableWithoutRowid, context);
+        schema.rowid_ = *name;
+        schema.order_ = primaryKeyOrder(database, table, columns);
+    }
+    for (auto name : technoteFields) {
+        if (!schema.fieldIndex(name))
+            throw EngineError(formatMessage(messages::fieldMissing, {name}), context);
+    }
+    return schema;
+}
+
+std::optional<std::size_t> TableSchema::fieldIndex(std::string_view name) const
+{
+    for (const auto& field : fields_) {
+        if (sameName(field.name, name))
+            return field.index;
+    }
+    return std::nullopt;
+}
+
+}  // namespace zorvane

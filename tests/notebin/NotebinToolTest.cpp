@@ -1,0 +1,206 @@
+#include "ChildProcess.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace zorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NotebinToolTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("Notebin.DB");
+
+    static ChildProcess::Result notebin(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), NOTEBIN_PATH);
+        return ChildProcess::run(arguments);
+    }
+
+    std::vector<std::string> column(const std::string& query) const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::string> values;
+        sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            values.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return values;
+    }
+    std::string scalar(const std::string& query) const
+    {
+        auto values = column(query);
+        return values.empty() ? "<none>" : values.front();
+    }
+};
+
+TEST_F(NotebinToolTest, CreateMakesAnEmptyTechnoteTableInWalMode)
+{
+    const auto result = notebin({"create", path});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(column("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || pk FROM pragma_table_info('Notebin')"),
+              (std::vector<std::string>{"Id INTEGER 0 1", "Category VARCHAR(40) 0 0", "Topic VARCHAR(128) 0 0",
+                                        "DelphiVersion VARCHAR(16) 0 0", "TechnoteSource VARCHAR(64) 0 0",
+                                        "Technote TEXT 0 0"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "0");
+
+    Table table;
+    table.setDatabaseName(dir.path().string());
+    table.Open();
+    EXPECT_EQ(table.fields().size(), 5u) << "Id is the hidden record identity";
+    table.Insert();
+    table.setText("Topic", "WORKS");
+    table.Post();
+    EXPECT_EQ(scalar("SELECT Topic FROM Notebin"), "WORKS");
+}
+
+TEST_F(NotebinToolTest, CreateWithSamplesFillsTheTableWithUsefulTechnotes)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    EXPECT_GE(std::stoi(scalar("SELECT count(*) FROM Notebin")), 40);
+    const std::string categories =
+        "'ACTIVEX','CLIENT/SERVER','COMMUNICATIONS','COMPONENTS','DATA TYPES','DATABASE','DATETIME','DDE',"
+        "'DELPHI IDE','DELPHI VCL','DEVELOPER','DRAG AND DROP','EXCEPTIONS','FILE HANDLING','FORMS','GENERAL',"
+        "'GRAPHICS','HARDWARE','INSTALLATION','INTERNET','MATHEMATICS','MEMORY','METHODS','MULTIMEDIA','NETWORKS',"
+        "'OBJECT PASCAL','PRINTING','PROPERTIES','REPORTING','RESOURCE','ROUTINES','SEARCH','SORTING','STRINGS',"
+        "'SYSTEM','WINDOWS 95','WINDOWS API','WINDOWS HELP'";
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin WHERE Category NOT IN (" + categories + ")"), "0");
+    EXPECT_GE(std::stoi(scalar("SELECT count(DISTINCT Category) FROM Notebin")), 30);
+    EXPECT_EQ(scalar("SELECT group_concat(v) FROM (SELECT DISTINCT DelphiVersion v FROM Notebin ORDER BY v)"),
+              "1.0,2.0,3.0,All");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin WHERE Topic <> upper(Topic) OR TechnoteSource <> "
+                     "upper(TechnoteSource) OR length(Topic) > 128 OR length(TechnoteSource) > 64"),
+              "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin WHERE length(Technote) < 200"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) - count(DISTINCT Topic) FROM Notebin"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin WHERE Technote LIKE '%' || char(10) || '%' AND "
+                     "replace(Technote, char(13) || char(10), '') LIKE '%' || char(10) || '%'"),
+              "0")
+        << "body lines end with CR LF";
+}
+
+TEST_F(NotebinToolTest, CreateNeverOverwritesAFile)
+{
+    std::ofstream(path) << "precious";
+    const auto result = notebin({"create", path, "--samples"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errors.find("file exists"), std::string::npos) << result.errors;
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "precious");
+}
+
+TEST_F(NotebinToolTest, CreateInAMissingFolderFailsWithoutLeavingAFile)
+{
+    const auto target = dir.file("missing/Notebin.DB");
+    const auto result = notebin({"create", target});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errors.find("No such file or directory"), std::string::npos) << result.errors;
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(NotebinToolTest, CheckReportsAHealthyTable)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    const auto result = notebin({"check", path});
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_NE(result.output.find(path + ": OK"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("technotes: " + scalar("SELECT count(*) FROM Notebin")), std::string::npos);
+    EXPECT_NE(result.output.find("Topic text(128)"), std::string::npos) << result.output;
+}
+
+struct BadTable {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* finding;
+};
+
+class CheckBadTableTest : public NotebinToolTest, public ::testing::WithParamInterface<BadTable> {};
+
+void execute(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+TEST_P(CheckBadTableTest, ReportsTheProblemAndFails)
+{
+    GetParam().make(path);
+    const auto result = notebin({"check", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find(path + ": NOT OK"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(GetParam().finding), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, CheckBadTableTest,
+    ::testing::Values(
+        BadTable{"Missing", [](auto&) {}, "unable to open database file"},
+        BadTable{"NotSqlite", [](auto& p) { std::ofstream(p) << std::string(5000, 'z'); }, "file is not a database"},
+        BadTable{"FieldMissing",
+                 [](auto& p) { execute(p, "CREATE TABLE Notebin (Category, Topic, DelphiVersion, Technote)"); },
+                 "Table Notebin has no field TechnoteSource"},
+        BadTable{"OtherTable", [](auto& p) { execute(p, "CREATE TABLE Notes (x)"); },
+                 "The file holds no table Notebin"},
+        BadTable{"Damaged",
+                 [](auto& p) {
+                     execute(p, "PRAGMA page_size = 1024; CREATE TABLE Notebin (Category, Topic, DelphiVersion, "
+                                "TechnoteSource, Technote); CREATE INDEX ByTopic ON Notebin (Topic);"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                "INSERT INTO Notebin (Topic) SELECT 'T' || i FROM n;");
+                     // Scramble the index's pages, leaving the schema page whole.
+                     std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+                     file.seekp(3 * 1024 + 100);
+                     file << std::string(2048, '\x07');
+                 },
+                 "integrity"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebinToolTest, CheckChangesNothing)
+{
+    ASSERT_EQ(notebin({"create", path}).exitCode, 0);
+    const auto before = fs::last_write_time(path);
+    notebin({"check", path});
+    EXPECT_EQ(fs::last_write_time(path), before);
+}
+
+TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
+{
+    const std::vector<std::string> lines[] = {
+        {}, {"frobnicate"}, {"create"}, {"create", "a", "b"}, {"create", "a", "--sample"}, {"check"}, {"check", "a", "b"},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(::testing::PrintToString(line));
+        const auto result = notebin(line);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.errors.find("Usage"), std::string::npos) << result.errors;
+    }
+}
+
+TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
+{
+    const auto overview = notebin({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    EXPECT_NE(overview.output.find("notebin create PATH [--samples]"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin check PATH"), std::string::npos);
+    const auto create = notebin({"create", "--help"});
+    EXPECT_EQ(create.exitCode, 0);
+    EXPECT_NE(create.output.find("never overwritten"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvane::test

@@ -1,0 +1,119 @@
+#include "StoreTest.h"
+
+namespace zorvane::test {
+namespace {
+
+// Each table declares an order; SQLite's own ORDER BY over the same rows is the oracle.
+struct OrderCase {
+    const char* name;
+    const char* ddl;
+    const char* oracle;
+};
+
+class RecordOrderTest : public StoreTest, public ::testing::WithParamInterface<OrderCase> {
+protected:
+    void SetUp() override
+    {
+        createTable(GetParam().ddl);
+        // Row ids out of topic order, repeated categories and blank ones.
+        const char* rows[][2] = {{"7", "'DB'"},  {"3", "NULL"}, {"9", "'AB'"}, {"1", "'DB'"},
+                                 {"5", "NULL"}, {"8", "'CC'"}, {"2", "'AB'"}, {"4", "'ZZ'"}};
+        const char* topics[] = {"MANGO", "APPLE", "KIWI", "BANANA", "CHERRY", "FIG", "PEAR", "DATE"};
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            sql(std::string("INSERT INTO Notebin (rowid, Category, Topic, DelphiVersion, TechnoteSource, Technote) "
+                            "VALUES (") +
+                rows[i][0] + ", " + rows[i][1] + ", '" + topics[i] + "', '1.0', 'S', 'B')");
+    }
+};
+
+TEST_P(RecordOrderTest, CursorWalksInTheTablesOrderBothWays)
+{
+    const auto expected = column(GetParam().oracle);
+    auto table = openTable();
+    EXPECT_EQ(topicsFromHere(*table), expected);
+
+    std::vector<std::string> backwards;
+    table->Last();
+    for (auto n = table->recordCount(); n >= 1; --n) {
+        EXPECT_EQ(table->recordNumber(), n);
+        backwards.insert(backwards.begin(), table->text("Topic"));
+        table->Prior();
+    }
+    EXPECT_EQ(backwards, expected);
+}
+
+TEST_P(RecordOrderTest, RecordNumbersArePositionsInTheOrder)
+{
+    const auto expected = column(GetParam().oracle);
+    auto table = openTable();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        table->First();
+        table->MoveBy(static_cast<std::int64_t>(i));
+        ASSERT_EQ(table->text("Topic"), expected[i]);
+        // A change by another program makes the cursor count the position afresh.
+        sql("UPDATE Notebin SET Technote = Technote || '.'");
+        EXPECT_EQ(table->recordNumber(), static_cast<std::int64_t>(i) + 1) << expected[i];
+    }
+}
+
+TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
+{
+    const auto expected = column(GetParam().oracle);
+    auto table = openTable();
+    auto firstThree = table->rows(std::nullopt, true, 3);
+    ASSERT_EQ(firstThree.size(), 3u);
+    auto rest = table->rows(firstThree.back().key, true, 100);
+    std::vector<std::string> topics;
+    for (const auto& rows : {firstThree, rest}) {
+        for (const auto& record : rows)
+            topics.push_back(valueText(record.values[1]));
+    }
+    EXPECT_EQ(topics, expected);
+    auto lastTwo = table->rows(std::nullopt, false, 2);
+    ASSERT_EQ(lastTwo.size(), 2u);
+    EXPECT_EQ(valueText(lastTwo[0].values[1]), expected.back());
+    EXPECT_EQ(valueText(lastTwo[1].values[1]), expected[expected.size() - 2]);
+}
+
+TEST_P(RecordOrderTest, PostedRecordStaysCurrentAtItsNewPlace)
+{
+    auto table = openTable();
+    table->Insert();
+    table->setText("Category", "MM");
+    table->setText("Topic", "LEMON");
+    table->Post();
+    const auto expected = column(GetParam().oracle);
+    const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
+    EXPECT_EQ(table->text("Topic"), "LEMON");
+    EXPECT_EQ(table->recordNumber(), place + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RecordOrderTest,
+    ::testing::Values(
+        OrderCase{"RowidWithoutKey", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
+                  "SELECT Topic FROM Notebin ORDER BY rowid"},
+        OrderCase{"IntegerKey",
+                  "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, TechnoteSource, "
+                  "Technote)",
+                  "SELECT Topic FROM Notebin ORDER BY Id"},
+        OrderCase{"TextKey",
+                  "CREATE TABLE Notebin (Category, Topic VARCHAR(128) PRIMARY KEY, DelphiVersion, TechnoteSource, "
+                  "Technote)",
+                  "SELECT Topic FROM Notebin ORDER BY Topic"},
+        OrderCase{"CompositeKeyWithBlanks",
+                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
+                  "PRIMARY KEY (Category, Topic))",
+                  "SELECT Topic FROM Notebin ORDER BY Category, Topic"},
+        OrderCase{"DescendingKey",
+                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
+                  "PRIMARY KEY (Category DESC, Topic))",
+                  "SELECT Topic FROM Notebin ORDER BY Category DESC, Topic"},
+        OrderCase{"CaseBlindKey",
+                  "CREATE TABLE Notebin (Category, Topic COLLATE NOCASE PRIMARY KEY, DelphiVersion, "
+                  "TechnoteSource, Technote)",
+                  "SELECT Topic FROM Notebin ORDER BY Topic COLLATE NOCASE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zorvane::test

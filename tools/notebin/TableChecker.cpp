@@ -1,0 +1,59 @@
+#include "TableChecker.h"
+
+#include "EngineError.h"
+#include "TableFile.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace zorvane::notebin {
+namespace {
+
+std::string describe(const Field& field)
+{
+    auto text = field.name + (field.kind == FieldKind::Text ? " text(" + std::to_string(field.width) + ")" : " memo");
+    return field.required ? text + " required" : text;
+}
+
+std::vector<std::string> integrityProblems(SQLite::Database& database)
+{
+    std::vector<std::string> problems;
+    SQLite::Statement check(database, "PRAGMA integrity_check");
+    while (check.executeStep()) {
+        auto line = check.getColumn(0).getString();
+        if (line != "ok")
+            problems.push_back(std::move(line));
+    }
+    return problems;
+}
+
+}  // namespace
+
+CheckReport TableChecker::check(const std::string& path)
+{
+    CheckReport report;
+    try {
+        auto file = TableFile::open(path, TableFile::Access::ReadOnly);
+        std::string fields;
+        for (const auto& field : file->schema().fields())
+            fields += (fields.empty() ? "" : ", ") + describe(field);
+        report.findings.push_back("fields: " + fields);
+        report.findings.push_back(file->schema().order().empty() ? "record order: row id"
+                                                                 : "record order: primary key");
+        auto problems = file->guarded([&] { return integrityProblems(file->database()); });
+        for (auto& problem : problems)
+            report.findings.push_back("integrity: " + problem);
+        report.technotes = file->guarded([&] {
+            SQLite::Statement count(file->database(), "SELECT count(*) FROM " + file->schema().quotedTable());
+            count.executeStep();
+            return count.getColumn(0).getInt64();
+        });
+        report.findings.push_back("technotes: " + std::to_string(report.technotes));
+        report.healthy = problems.empty();
+    } catch (const EngineError& e) {
+        for (const auto& line : e.lines())
+            report.findings.push_back(line);
+    }
+    return report;
+}
+
+}  // namespace zorvane::notebin

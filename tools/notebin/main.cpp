@@ -1,0 +1,12 @@
+// notebin: makes and checks Zorvane's technote table files.
+#include "NotebinCommand.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return zorvane::notebin::runCommand(arguments, std::cout, std::cerr);
+}
