@@ -49,6 +49,13 @@ void RecordCursor::notify(void (CursorListener::*event)(Args...), const Values&.
     }
 }
 
+void RecordCursor::notifyStateRowsAndRecord()
+{
+    notify(&CursorListener::stateChanged);
+    notify(&CursorListener::rowsChanged);
+    notify(&CursorListener::recordChanged);
+}
+
 void RecordCursor::addListener(CursorListener* listener) { listeners_.push_back(listener); }
 
 void RecordCursor::removeListener(CursorListener* listener) { std::erase(listeners_, listener); }
@@ -94,7 +101,10 @@ std::int64_t RecordCursor::scalar(const SqlQuery& query)
         auto& statement = file_->statement(query.sql);
         bindValues(statement, query.parameters);
         statement.executeStep();
-        return statement.getColumn(0).getInt64();
+        const auto value = statement.getColumn(0).getInt64();
+        // An unfinished statement would hold its read transaction open.
+        statement.tryReset();
+        return value;
     });
 }
 
@@ -130,9 +140,7 @@ void RecordCursor::Open()
     count_.reset();
     state_ = CursorState::Browse;
     notify(&CursorListener::cursorOpened);
-    notify(&CursorListener::stateChanged);
-    notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    notifyStateRowsAndRecord();
 }
 
 void RecordCursor::Close()
@@ -150,9 +158,7 @@ void RecordCursor::Close()
     pinned_.clear();
     state_ = CursorState::Closed;
     notify(&CursorListener::cursorClosed);
-    notify(&CursorListener::stateChanged);
-    notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    notifyStateRowsAndRecord();
 }
 
 bool RecordCursor::readOnly() const { return file_ && file_->readOnly(); }
@@ -312,9 +318,7 @@ void RecordCursor::Insert()
     buffer_.assign(file_->schema().fields().size(), std::monostate{});
     modified_ = false;
     state_ = CursorState::Insert;
-    notify(&CursorListener::stateChanged);
-    notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    notifyStateRowsAndRecord();
 }
 
 void RecordCursor::Edit()
@@ -420,9 +424,7 @@ void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
         ++*count_;
     position_.reset();
     resetEditing();
-    notify(&CursorListener::stateChanged);
-    notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    notifyStateRowsAndRecord();
 }
 
 void RecordCursor::resetEditing()
@@ -482,9 +484,7 @@ void RecordCursor::Delete()
         current_ = fetchOne(sql_->beyond(key, false, 1));
         position_ = current_ && position_ ? std::optional<std::int64_t>(*position_ - 1) : std::nullopt;
     }
-    notify(&CursorListener::stateChanged);
-    notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    notifyStateRowsAndRecord();
 }
 
 // --- fields ------------------------------------------------------------------

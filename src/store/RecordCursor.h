@@ -104,6 +104,7 @@ private:
 
     template <class... Args, class... Values>
     void notify(void (CursorListener::*event)(Args...), const Values&... values);
+    void notifyStateRowsAndRecord();
 
     std::string name_;
     std::string databaseName_;

@@ -110,7 +110,9 @@ std::int64_t TableFile::dataVersion()
 {
     auto& query = statement("PRAGMA data_version");
     query.executeStep();
-    return query.getColumn(0).getInt64();
+    const auto version = query.getColumn(0).getInt64();
+    query.tryReset();
+    return version;
 }
 
 std::vector<std::string> TableFile::context() const { return fileContext(path_); }

@@ -1,9 +1,9 @@
 #include "ChildProcess.h"
 #include "Table.h"
+#include "TableProbe.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,26 +24,10 @@ protected:
         return ChildProcess::run(arguments);
     }
 
-    std::vector<std::string> column(const std::string& query) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        std::vector<std::string> values;
-        sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            values.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return values;
-    }
-    std::string scalar(const std::string& query) const
-    {
-        auto values = column(query);
-        return values.empty() ? "<none>" : values.front();
-    }
+    TableProbe probe{path};
+
+    std::vector<std::string> column(const std::string& query) const { return probe.column(query); }
+    std::string scalar(const std::string& query) const { return probe.scalar(query); }
 };
 
 TEST_F(NotebinToolTest, CreateMakesAnEmptyTechnoteTableInWalMode)
@@ -127,15 +111,12 @@ struct BadTable {
     const char* finding;
 };
 
+void PrintTo(const BadTable& value, std::ostream* out) { *out << value.name; }
+
+
 class CheckBadTableTest : public NotebinToolTest, public ::testing::WithParamInterface<BadTable> {};
 
-void execute(const std::string& path, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+void execute(const std::string& path, const std::string& sql) { TableProbe(path).execute(sql); }
 
 TEST_P(CheckBadTableTest, ReportsTheProblemAndFails)
 {

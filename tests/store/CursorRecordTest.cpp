@@ -9,16 +9,7 @@
 namespace zorvane::test {
 namespace {
 
-class CursorRecordTest : public StoreTest {
-protected:
-    void SetUp() override
-    {
-        createTable();
-        addTechnotes({"A", "B", "C"});
-        table = openTable();
-    }
-    std::unique_ptr<Table> table;
-};
+using CursorRecordTest = ThreeTechnotesTest;
 
 TEST_F(CursorRecordTest, TextFieldsAreCutToTheirWidthInCharacters)
 {

@@ -7,16 +7,7 @@ namespace {
 constexpr const char* closedMessage = "Cannot perform this operation on a closed dataset";
 constexpr const char* notEditingMessage = "Dataset not in edit or insert mode";
 
-class CursorStateTest : public StoreTest {
-protected:
-    void SetUp() override
-    {
-        createTable();
-        addTechnotes({"A", "B", "C"});
-        table = openTable();
-    }
-    std::unique_ptr<Table> table;
-};
+using CursorStateTest = ThreeTechnotesTest;
 
 TEST_F(CursorStateTest, OpenShowsTheFirstRecordInBrowse)
 {

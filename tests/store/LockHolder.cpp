@@ -9,8 +9,8 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
         return 2;
+    zorvane::Table table;  // lives until the process is killed, and its lock with it
     try {
-        zorvane::Table table;
         table.setDatabaseName(argv[1]);
         table.Open();
         while (table.text("Topic") != argv[2]) {

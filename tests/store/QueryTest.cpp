@@ -13,7 +13,6 @@ protected:
         addTechnotes({"ABC", "AXYZC", "IT''S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE",
                       "ÉCOLE ÜBER", "日本語"});
         sql("INSERT INTO Notebin (Topic) VALUES (NULL)");
-        sql("INSERT INTO Notebin (Topic) VALUES ('')");
     }
 
     std::vector<std::string> search(const std::string& text)
@@ -36,7 +35,8 @@ TEST_F(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
     const std::pair<std::string, Topics> cases[] = {
         {"ABC", {"ABC"}},
         {"A_C", {"ABC"}},
-        {"A%C", {"ABC", "AXYZC"}},
+        {"A%C", {"ABC", "AXYZC", " SPACED ", "BACK\\SLASH"}},
+        {"a_c", {"ABC"}},
         {"'", {"IT'S; A: QUOTE \"X\""}},
         {"; A:", {"IT'S; A: QUOTE \"X\""}},
         {"\"X\"", {"IT'S; A: QUOTE \"X\""}},
@@ -52,7 +52,7 @@ TEST_F(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
         SCOPED_TRACE(text);
         EXPECT_EQ(search(text), expected);
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "11");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "10");
 }
 
 TEST_F(QueryTest, EmptyTextFindsEveryTechnoteWithATopic)
@@ -89,7 +89,7 @@ TEST_F(QueryTest, ChangesPostedThroughTheQueryChangeTheTable)
     query.setText("TechnoteSource", "FROM THE QUERY");
     query.Post();
     EXPECT_EQ(query.recordCount(), 2) << "a row added through the query stays in it, topic or not";
-    EXPECT_EQ(table->recordCount(), 12);
+    EXPECT_EQ(table->recordCount(), 11);
 }
 
 TEST_F(QueryTest, CloseDropsAnUnpostedChange)

@@ -10,6 +10,9 @@ struct OrderCase {
     const char* oracle;
 };
 
+void PrintTo(const OrderCase& value, std::ostream* out) { *out << value.name; }
+
+
 class RecordOrderTest : public StoreTest, public ::testing::WithParamInterface<OrderCase> {
 protected:
     void SetUp() override

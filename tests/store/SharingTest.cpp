@@ -5,18 +5,16 @@
 namespace zorvane::test {
 namespace {
 
-class SharingTest : public StoreTest {
+class SharingTest : public ThreeTechnotesTest {
 protected:
     void SetUp() override
     {
-        createTable();
-        addTechnotes({"A", "B", "C"});
-        first = openTable();
+        ThreeTechnotesTest::SetUp();
         second = openTable();
     }
     std::string lockedMessage() const { return "Record locked by another user\nFile: " + path; }
 
-    std::unique_ptr<Table> first;
+    std::unique_ptr<Table>& first = table;
     std::unique_ptr<Table> second;
 };
 

@@ -2,10 +2,10 @@
 
 #include "Table.h"
 #include "TableCreator.h"
+#include "TableProbe.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -13,65 +13,21 @@
 
 namespace zorvane::test {
 
-// A temporary table file, and SQL run on it the way another program would:
-// over a connection of its own, closed after each call.
+// A temporary table file, and SQL run on it the way another program would.
 class StoreTest : public ::testing::Test {
 public:
     TempDir dir;
     std::string path = dir.file("Notebin.DB");
+    TableProbe probe{path};
 
     void createTable(const std::string& ddl = notebin::TableCreator::createTableSql)
     {
         sql("PRAGMA journal_mode = WAL; " + ddl);
     }
 
-    void sql(const std::string& statements) const
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << statements;
-    }
-
-    // The first column of the first row as text; "<null>" for NULL, "<none>" without a row.
-    std::string scalar(const std::string& query) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        std::string text = "<error>";
-        if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-            if (sqlite3_step(statement) != SQLITE_ROW)
-                text = "<none>";
-            else if (sqlite3_column_type(statement, 0) == SQLITE_NULL)
-                text = "<null>";
-            else
-                text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return text;
-    }
-
-    std::vector<std::string> column(const std::string& query) const
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_stmt* statement = nullptr;
-        std::vector<std::string> values;
-        sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            values.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        return values;
-    }
+    void sql(const std::string& statements) const { ASSERT_EQ(probe.execute(statements), "") << statements; }
+    std::string scalar(const std::string& query) const { return probe.scalar(query); }
+    std::vector<std::string> column(const std::string& query) const { return probe.column(query); }
 
     void addTechnotes(const std::vector<std::string>& topics)
     {
@@ -102,6 +58,18 @@ public:
                 return topics;
         }
     }
+};
+
+// Table Notebin holding the technotes A, B and C, open in `table`.
+class ThreeTechnotesTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        createTable();
+        addTechnotes({"A", "B", "C"});
+        table = openTable();
+    }
+    std::unique_ptr<Table> table;
 };
 
 // Expects `action` to throw an exception of type E whose message is exactly `message`.
