@@ -91,9 +91,9 @@ SqlQuery CursorSql::count() const
     return {"SELECT count(*) FROM " + schema_.quotedTable() + where(""), filter_.parameters};
 }
 
-SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit) const
+SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit, std::int64_t skip) const
 {
-    return {select() + where("") + orderBy(!fromEnd) + limitClause(limit, 0), filter_.parameters};
+    return {select() + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.parameters};
 }
 
 SqlQuery CursorSql::beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip) const

@@ -18,8 +18,8 @@ public:
     CursorSql(const TableSchema& schema, SqlQuery filter);
 
     SqlQuery count() const;
-    // The first (or, from the end, the last) `limit` rows in the order.
-    SqlQuery edge(bool fromEnd, std::int64_t limit) const;
+    // The first (or, from the end, the last) `limit` rows in the order, after skipping `skip`.
+    SqlQuery edge(bool fromEnd, std::int64_t limit, std::int64_t skip = 0) const;
     // Rows strictly after (forward) or before `key`, skipping `skip` of them.
     SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0) const;
     SqlQuery countBefore(const RecordKey& key) const;

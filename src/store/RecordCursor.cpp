@@ -242,6 +242,12 @@ std::int64_t RecordCursor::recordNumber()
     refresh();
     if (state_ == CursorState::Insert)
         return -1;
+    return anchorNumber();
+}
+
+std::int64_t RecordCursor::anchorNumber()
+{
+    requireOpen();
     if (!current_)
         return 0;
     if (!position_)
@@ -529,6 +535,13 @@ std::optional<RecordKey> RecordCursor::currentKey() const
     if (!current_)
         return std::nullopt;
     return current_->key;
+}
+
+std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit)
+{
+    requireOpen();
+    refresh();
+    return fetch(sql_->edge(false, limit, std::max<std::int64_t>(number - 1, 0)));
 }
 
 std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit)

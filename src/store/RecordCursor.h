@@ -72,6 +72,12 @@ public:
     // Up to `limit` rows after (or before) `from` in the record order; from the
     // first (or last) row without `from`. For grids that read in windows.
     std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit);
+    // Up to `limit` rows from record number `number` on. Counts through the
+    // order: for jumps, where no neighbouring key is at hand.
+    std::vector<Record> rowsFrom(std::int64_t number, std::int64_t limit);
+    // The current record's number; while inserting, that of the record the new
+    // one stands ahead of. 0 without one.
+    std::int64_t anchorNumber();
     // Takes in changes other programs made since the last read.
     void refresh();
 

@@ -72,6 +72,10 @@ TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
             topics.push_back(valueText(record.values[1]));
     }
     EXPECT_EQ(topics, expected);
+    const auto middle = table->rowsFrom(3, 2);
+    ASSERT_EQ(middle.size(), 2u);
+    EXPECT_EQ(valueText(middle[0].values[1]), expected[2]);
+    EXPECT_EQ(valueText(middle[1].values[1]), expected[3]);
     auto lastTwo = table->rows(std::nullopt, false, 2);
     ASSERT_EQ(lastTwo.size(), 2u);
     EXPECT_EQ(valueText(lastTwo[0].values[1]), expected.back());
