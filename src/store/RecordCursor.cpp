@@ -196,7 +196,9 @@ void RecordCursor::refresh()
     }
     dataVersion_ = version;
     notify(&CursorListener::rowsChanged);
-    notify(&CursorListener::recordChanged);
+    // While editing, the controls keep showing the edit buffer and what was typed.
+    if (state_ == CursorState::Browse)
+        notify(&CursorListener::recordChanged);
 }
 
 // Before changing the record the user sees: if another program deleted it,
@@ -299,6 +301,19 @@ void RecordCursor::MoveBy(std::int64_t distance)
     if (target && target->key == current_->key)
         return;
     moveTo(std::move(target), position);
+}
+
+void RecordCursor::MoveTo(const RecordKey& key, std::optional<std::int64_t> number)
+{
+    const auto writesBefore = writes_;
+    settle();
+    refresh();
+    if (current_ && current_->key == key)
+        return;
+    // A post while settling may have renumbered the records.
+    if (writes_ != writesBefore)
+        number.reset();
+    moveTo(fetchOne(sql_->member(key.rowid)), number);
 }
 
 void RecordCursor::First()
@@ -422,6 +437,7 @@ void RecordCursor::pin(std::int64_t rowid)
 
 void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
 {
+    ++writes_;
     lock_->release();
     pin(rowid);
     if (auto stored = fetchOne(sql_->stored(rowid)))
@@ -481,6 +497,7 @@ void RecordCursor::Delete()
     }
     lock_->release();
     resetEditing();
+    ++writes_;
     if (count_)
         --*count_;
     auto following = fetchOne(sql_->beyond(key, true, 1));

@@ -51,6 +51,9 @@ public:
     void First();
     void Last();
     void MoveBy(std::int64_t distance);
+    // To the record with this key, if it is still there; `number` is its record
+    // number when the caller knows it.
+    void MoveTo(const RecordKey& key, std::optional<std::int64_t> number = std::nullopt);
 
     CursorState state() const { return state_; }
     bool active() const { return state_ != CursorState::Closed; }
@@ -127,6 +130,7 @@ private:
     std::optional<std::int64_t> position_;
     std::optional<std::int64_t> count_;
     std::int64_t dataVersion_ = 0;
+    std::int64_t writes_ = 0;  // posts and deletes through this cursor
     // Rows written through this cursor stay in it until it closes, matching or not.
     std::set<std::int64_t> pinned_;
     std::vector<CursorListener*> listeners_;

@@ -113,3 +113,20 @@ TEST_F(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRead)
 
 }  // namespace
 }  // namespace zorvane::test
+
+namespace zorvane::test {
+namespace {
+
+TEST_F(CursorListenerTest, WhileEditingAChangeElsewhereLeavesTheShownRecordAlone)
+{
+    table.Edit();
+    table.setText("Technote", "typed");
+    edit.heard.clear();
+    sql("INSERT INTO Notebin (Topic) VALUES ('ELSEWHERE')");
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(edit.heard, std::vector<std::string>{"rows"});
+    EXPECT_EQ(table.text("Technote"), "typed");
+}
+
+}  // namespace
+}  // namespace zorvane::test

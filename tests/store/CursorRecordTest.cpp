@@ -115,6 +115,24 @@ TEST_F(CursorRecordTest, NextOnTheLastAndPriorOnTheFirstStay)
     EXPECT_EQ(table->text("Topic"), "A");
 }
 
+TEST_F(CursorRecordTest, MoveToGoesToARecordByItsKey)
+{
+    const auto rows = table->rows(std::nullopt, true, 3);
+    table->MoveTo(rows[2].key, 3);
+    EXPECT_EQ(table->text("Topic"), "C");
+    EXPECT_EQ(table->recordNumber(), 3);
+
+    table->MoveTo(rows[0].key);
+    EXPECT_EQ(table->recordNumber(), 1) << "counted when not given";
+
+    // Settling posts a new record at the end: the number given before is stale.
+    table->Insert();
+    table->setText("Topic", "NEW");
+    table->MoveTo(rows[1].key, 3);
+    EXPECT_EQ(table->text("Topic"), "B");
+    EXPECT_EQ(table->recordNumber(), 2);
+}
+
 TEST_F(CursorRecordTest, InsertStandsAheadOfTheCurrentRecordAndLandsInItsPlaceWhenPosted)
 {
     table->Next();
