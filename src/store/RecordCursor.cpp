@@ -557,14 +557,12 @@ std::optional<RecordKey> RecordCursor::currentKey() const
 std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit)
 {
     requireOpen();
-    refresh();
     return fetch(sql_->edge(false, limit, std::max<std::int64_t>(number - 1, 0)));
 }
 
 std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit)
 {
     requireOpen();
-    refresh();
     return fetch(from ? sql_->beyond(*from, forward, limit) : sql_->edge(!forward, limit));
 }
 

@@ -73,7 +73,8 @@ public:
     // The stored current record; while inserting, the one the new record stands ahead of.
     std::optional<RecordKey> currentKey() const;
     // Up to `limit` rows after (or before) `from` in the record order; from the
-    // first (or last) row without `from`. For grids that read in windows.
+    // first (or last) row without `from`. For grids that read in windows; as
+    // these reads come from painting, they take in no changes of other programs.
     std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit);
     // Up to `limit` rows from record number `number` on. Counts through the
     // order: for jumps, where no neighbouring key is at hand.

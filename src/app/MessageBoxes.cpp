@@ -1,0 +1,56 @@
+#include "MessageBoxes.h"
+
+#include "Application.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace zorvane {
+namespace {
+
+// Wraps the text at half the screen's width at most.
+void limitWidth(QMessageBox& box)
+{
+    const auto* screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->geometry().width() / 2 : 400;
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { max-width: %1px; }").arg(width));
+}
+
+}  // namespace
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Application::title), errorBoxText(message),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    limitWidth(box);
+    box.exec();
+}
+
+bool confirm(const QString& message)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), message);
+    box.setObjectName(QStringLiteral("ConfirmBox"));
+    auto* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    auto* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    yes->setObjectName(QStringLiteral("Yes"));
+    no->setObjectName(QStringLiteral("No"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.setWindowModality(Qt::ApplicationModal);
+    limitWidth(box);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+}  // namespace zorvane

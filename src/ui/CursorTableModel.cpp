@@ -1,0 +1,146 @@
+#include "CursorTableModel.h"
+
+#include "EngineError.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zorvane {
+
+CursorTableModel::CursorTableModel(DataSource& source, QStringList fieldNames, QObject* parent)
+    : QAbstractTableModel(parent)
+    , source_(source)
+    , fieldNames_(std::move(fieldNames))
+{
+    for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
+                        &DataSource::editStateChanged})
+        connect(&source, signal, this, &CursorTableModel::reload);
+    reload();
+}
+
+void CursorTableModel::reload()
+{
+    // Counting may take in other programs' changes, which asks for a reload again.
+    if (reloading_)
+        return;
+    reloading_ = true;
+    int rows = 0;
+    int insertRow = -1;
+    std::vector<std::size_t> fieldIndexes;
+    auto& cursor = source_.dataSet();
+    try {
+        if (cursor.active()) {
+            for (const auto& name : fieldNames_)
+                fieldIndexes.push_back(cursor.fieldByName(name.toStdString()).index);
+            // A count the engine cannot give shows as an empty grid; the status
+            // line reports the failure.
+            const auto count = std::max<std::int64_t>(cursor.recordCount(), 0);
+            rows = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max() - 1));
+            if (cursor.state() == CursorState::Insert) {
+                insertRow = static_cast<int>(std::max<std::int64_t>(cursor.anchorNumber(), 1) - 1);
+                ++rows;
+            }
+        }
+    } catch (...) {
+        reloading_ = false;
+        throw;
+    }
+    beginResetModel();
+    pages_.clear();
+    lastUse_.clear();
+    rows_ = rows;
+    insertRow_ = insertRow;
+    fieldIndexes_ = std::move(fieldIndexes);
+    endResetModel();
+    reloading_ = false;
+}
+
+int CursorTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int CursorTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(fieldNames_.size());
+}
+
+std::int64_t CursorTableModel::recordIndexOf(int row) const
+{
+    return insertRow_ >= 0 && row > insertRow_ ? row - 1 : row;
+}
+
+int CursorTableModel::cursorRow() const
+{
+    auto& cursor = source_.dataSet();
+    if (!cursor.active())
+        return -1;
+    if (insertRow_ >= 0)
+        return insertRow_;
+    return static_cast<int>(cursor.anchorNumber() - 1);
+}
+
+QVariant CursorTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_)
+        return {};
+    if (isInsertRow(index.row()))
+        return QString::fromStdString(source_.dataSet().text(fieldNames_[index.column()].toStdString()));
+    const auto* record = recordAt(recordIndexOf(index.row()));
+    if (!record)
+        return {};
+    return QString::fromStdString(valueText(record->values[fieldIndexes_[index.column()]]));
+}
+
+std::optional<RecordKey> CursorTableModel::keyOf(int row) const
+{
+    if (row < 0 || row >= rows_ || isInsertRow(row))
+        return std::nullopt;
+    const auto* record = recordAt(recordIndexOf(row));
+    if (!record)
+        return std::nullopt;
+    return record->key;
+}
+
+const Record* CursorTableModel::recordAt(std::int64_t recordIndex) const
+{
+    const auto& rows = page(recordIndex / pageSize);
+    const auto offset = static_cast<std::size_t>(recordIndex % pageSize);
+    return offset < rows.size() ? &rows[offset] : nullptr;
+}
+
+const std::vector<Record>& CursorTableModel::page(std::int64_t number) const
+{
+    lastUse_[number] = ++uses_;
+    auto found = pages_.find(number);
+    if (found != pages_.end())
+        return found->second;
+    if (pages_.size() >= pagesKept) {
+        const auto oldest = std::min_element(lastUse_.begin(), lastUse_.end(),
+                                             [](auto& a, auto& b) { return a.second < b.second; });
+        pages_.erase(oldest->first);
+        lastUse_.erase(oldest);
+    }
+    return pages_[number] = readPage(number);
+}
+
+// From a neighbouring page's edge key when one is at hand (scrolling), else by
+// counting through the order (a jump of the scroll bar).
+std::vector<Record> CursorTableModel::readPage(std::int64_t number) const
+{
+    auto& cursor = source_.dataSet();
+    try {
+        const auto before = pages_.find(number - 1);
+        if (before != pages_.end() && before->second.size() == pageSize)
+            return cursor.rows(before->second.back().key, true, pageSize);
+        const auto after = pages_.find(number + 1);
+        if (after != pages_.end() && !after->second.empty()) {
+            auto rows = cursor.rows(after->second.front().key, false, pageSize);
+            std::reverse(rows.begin(), rows.end());
+            return rows;
+        }
+        return cursor.rowsFrom(number * pageSize + 1, pageSize);
+    } catch (const EngineError&) {
+        // Painting cannot show a box; the status line reports the engine's failure.
+        return {};
+    }
+}
+
+}  // namespace zorvane

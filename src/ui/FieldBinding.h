@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zorvane {
+
+// What a bound edit and a bound memo share: the field they show, whether the
+// user has typed since it was shown, and the hand-over of that text.
+class FieldBinding {
+public:
+    FieldBinding(DataSource& source, QString fieldName);
+
+    DataSource& source() const { return source_; }
+    const QString& fieldName() const { return fieldName_; }
+
+    // The field's value in the current record; empty on a closed cursor.
+    QString storedText() const;
+    // The field's width in characters; 0 when it has none or the cursor is closed.
+    int width() const;
+
+    bool pending() const { return pending_; }
+    void markTyped() { pending_ = true; }
+    void markShown() { pending_ = false; }
+
+    // Writes the typed text into the field, if there is any. On failure the
+    // focus goes back to `control` and the failure goes on to be reported.
+    void handOver(const QString& text, QWidget* control);
+
+private:
+    DataSource& source_;
+    QString fieldName_;
+    bool pending_ = false;
+};
+
+// The editing commands of a control's context menu, and when they apply.
+struct EditCommands {
+    bool hasSelection = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    std::function<void()> undo, redo, cut, copy, paste, remove, selectAll;
+};
+
+// A context menu of editing commands whose changing entries first ask the
+// data source to start editing, as a typed key does.
+void execEditMenu(QWidget* control, const QPoint& at, DataSource& source, const EditCommands& commands);
+
+}  // namespace zorvane

@@ -1,0 +1,442 @@
+#include "TfrmMain.h"
+
+#include "Application.h"
+#include "Forms.h"
+#include "MessageBoxes.h"
+#include "StatusText.h"
+#include "TAboutBox.h"
+#include "ToolbarImages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace zorvane {
+namespace {
+
+constexpr int timerInterval = 1000;
+constexpr int toolBarHeight = 30;
+constexpr int toolButtonSide = 23;
+constexpr int toolSeparatorWidth = 8;
+constexpr int statusBarHeight = 19;
+constexpr int screenHeightLeftFree = 30;
+constexpr int comboVisibleRows = 8;
+
+const QStringList categoryList = {
+    "ACTIVEX",       "CLIENT/SERVER", "COMMUNICATIONS", "COMPONENTS",   "DATA TYPES",    "DATABASE",
+    "DATETIME",      "DDE",           "DELPHI IDE",     "DELPHI VCL",   "DEVELOPER",     "DRAG AND DROP",
+    "EXCEPTIONS",    "FILE HANDLING", "FORMS",          "GENERAL",      "GRAPHICS",      "HARDWARE",
+    "INSTALLATION",  "INTERNET",      "MATHEMATICS",    "MEMORY",       "METHODS",       "MULTIMEDIA",
+    "NETWORKS",      "OBJECT PASCAL", "PRINTING",       "PROPERTIES",   "REPORTING",     "RESOURCE",
+    "ROUTINES",      "SEARCH",        "SORTING",        "STRINGS",      "SYSTEM",        "WINDOWS 95",
+    "WINDOWS API",   "WINDOWS HELP"};
+const QStringList versionList = {"1.0", "2.0", "3.0", "All"};
+const QStringList gridFields = {"Category", "Topic", "DelphiVersion", "TechnoteSource"};
+const QStringList headerTexts = {"Category", "Title", "Delphi Version", "Technote Source"};
+
+QFont formFont() { return QFont(QStringLiteral("MS Sans Serif"), 8); }
+
+QLabel* label(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), page);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+QComboBox* comboBox(QWidget* page, const char* name, const QStringList& items, const QRect& geometry)
+{
+    auto* box = new QComboBox(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);  // typed text stays as typed
+    box->setMaxVisibleItems(comboVisibleRows);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QMargins frameMarginsOf(const QWidget& window)
+{
+    const auto frame = window.frameGeometry();
+    const auto client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , DataSource(new zorvane::DataSource(Table, this))
+    , ToolbarImageList(toolbarImageList())
+    , tableDirectory_(tableDirectory)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Zorvane"));
+    setWindowIcon(programIcon());
+    setFont(formFont());
+    setFixedSize(632, 414);
+
+    buildMenu();
+    buildToolBar();
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    setCentralWidget(PageControl);
+    buildIndexPage();
+    buildTechNotePage();
+    buildStatusBar();
+    connect(DataSource, &DataSource::opened, this, &TfrmMain::limitComboBoxes);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(timerInterval);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::tick);
+    Timer1->start();
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::commitData);
+    Application::runGuarded([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QString TfrmMain::executableDirectory()
+{
+    const auto path = QCoreApplication::applicationFilePath();
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// --- building the window -----------------------------------------------------
+
+void TfrmMain::buildMenu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    struct Item {
+        QAction** action;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        void (TfrmMain::*handler)();
+    };
+    const Item items[] = {
+        {&Newtechnote1, "Newtechnote1", "&New technote", QKeySequence(Qt::CTRL | Qt::Key_N), &TfrmMain::Newtechnote1Click},
+        {&Deletetechnote1, "Deletetechnote1", "&Delete technote", QKeySequence(Qt::CTRL | Qt::Key_D),
+         &TfrmMain::Deletetechnote1Click},
+        {&Savetechnote1, "Savetechnote1", "&Save technote", QKeySequence(Qt::CTRL | Qt::Key_S),
+         &TfrmMain::Savetechnote1Click},
+        {nullptr, "N2", nullptr, {}, nullptr},
+        {&Extracttechnote1, "Extracttechnote1", "&Extract technote", {}, &TfrmMain::Extracttechnote1Click},
+        {&Print1, "Print1", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TfrmMain::Print1Click},
+        {nullptr, "N1", nullptr, {}, nullptr},
+        {&Close1, "Close1", "&Close", {}, &TfrmMain::Close1Click},
+    };
+    for (const auto& item : items) {
+        auto* action = item.action ? File1->addAction(QString::fromLatin1(item.caption)) : File1->addSeparator();
+        action->setObjectName(QString::fromLatin1(item.name));
+        if (!item.action)
+            continue;
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, item.handler);
+        *item.action = action;
+    }
+    Search1 = menuBar()->addAction(QStringLiteral("&Search"));
+    Search1->setObjectName(QStringLiteral("Search1"));
+    connect(Search1, &QAction::triggered, this, &TfrmMain::Search1Click);
+    Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = Help1->addAction(QStringLiteral("&About..."));
+    About1->setObjectName(QStringLiteral("About1"));
+    connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+}
+
+QToolButton* TfrmMain::toolButton(const char* name, const char* hint, int picture, void (TfrmMain::*handler)())
+{
+    auto* button = new QToolButton(ToolBar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setIcon(ToolbarImageList.at(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(toolButtonSide, toolButtonSide);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, handler);
+    ToolBar->addWidget(button);
+    return button;
+}
+
+void TfrmMain::toolSeparator(const char* name)
+{
+    auto* separator = new QWidget(ToolBar);
+    separator->setObjectName(QString::fromLatin1(name));
+    separator->setFixedSize(toolSeparatorWidth, toolButtonSide);
+    ToolBar->addWidget(separator);
+}
+
+void TfrmMain::buildToolBar()
+{
+    ToolBar = addToolBar(QStringLiteral("ToolBar"));
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setFixedHeight(toolBarHeight);
+    ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    NewToolButton = toolButton("NewToolButton", "Add new technote", 0, &TfrmMain::Newtechnote1Click);
+    DeleteToolButton = toolButton("DeleteToolButton", "Delete current technote", 1, &TfrmMain::Deletetechnote1Click);
+    SaveToolButton = toolButton("SaveToolButton", "Save current technote", 2, &TfrmMain::Savetechnote1Click);
+    toolSeparator("ToolButton2");
+    ToolButton3 = toolButton("ToolButton3", "Extract current technote to file", 4, &TfrmMain::Extracttechnote1Click);
+    PrintToolButton = toolButton("PrintToolButton", "Print current technote", 3, &TfrmMain::Print1Click);
+    toolSeparator("ToolButton1");
+    SearchToolButton = toolButton("SearchToolButton", "Search", 5, &TfrmMain::Search1Click);
+    toolSeparator("ToolButton4");
+    AboutToolButton = toolButton("AboutToolButton", "About", 7, &TfrmMain::About1Click);
+    toolSeparator("ToolButton5");
+    CloseToolButton = toolButton("CloseToolButton", "Close", 8, &TfrmMain::Close1Click);
+    toolSeparator("ToolButton6");
+    ToolButton7 = toolButton("ToolButton7", "Previous technote in table", 9, &TfrmMain::ToolButton7Click);
+    ToolButton8 = toolButton("ToolButton8", "Next technote in table", 10, &TfrmMain::ToolButton8Click);
+}
+
+void TfrmMain::buildIndexPage()
+{
+    Index = new QWidget;
+    Index->setObjectName(QStringLiteral("Index"));
+    PageControl->addTab(Index, QStringLiteral("Index"));
+
+    HeaderControl = new QHeaderView(Qt::Horizontal, Index);
+    HeaderControl->setObjectName(QStringLiteral("HeaderControl"));
+    auto* titles = new QStandardItemModel(0, headerTexts.size(), HeaderControl);
+    titles->setHorizontalHeaderLabels(headerTexts);
+    HeaderControl->setModel(titles);
+    HeaderControl->setSectionResizeMode(QHeaderView::Fixed);
+    HeaderControl->setSectionsClickable(false);
+    HeaderControl->setStretchLastSection(false);
+    HeaderControl->setMinimumSectionSize(0);
+    HeaderControl->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl->setGeometry(8, 8, 4 * 50, 17);
+    for (int section = 0; section < headerTexts.size(); ++section)
+        HeaderControl->resizeSection(section, 50);
+
+    DBIndex = new DBGrid(*DataSource, gridFields, Index);
+    DBIndex->setObjectName(QStringLiteral("DBIndex"));
+    DBIndex->setGeometry(8, 24, 609, 309);
+    DBIndex->verticalHeader()->setDefaultSectionSize(DBIndex->fontMetrics().height() + 4);
+    const int columnWidths[] = {108, 259, 91, 129};
+    for (int column = 0; column < 4; ++column)
+        DBIndex->setColumnWidth(column, columnWidths[column]);
+}
+
+void TfrmMain::buildTechNotePage()
+{
+    TechNote = new QWidget;
+    TechNote->setObjectName(QStringLiteral("TechNote"));
+    PageControl->addTab(TechNote, QStringLiteral("TechNote"));
+
+    Topic = new DBEdit(*DataSource, QStringLiteral("Topic"), TechNote);
+    Topic->setObjectName(QStringLiteral("Topic"));
+    Topic->setGeometry(16, 24, 289, 21);
+    Topic->setUpperCase(true);
+    DelphiVersion = comboBox(TechNote, "DelphiVersion", versionList, QRect(328, 24, 49, 21));
+    Category = comboBox(TechNote, "Category", categoryList, QRect(16, 72, 297, 21));
+    TechnoteSource = new DBEdit(*DataSource, QStringLiteral("TechnoteSource"), TechNote);
+    TechnoteSource->setObjectName(QStringLiteral("TechnoteSource"));
+    TechnoteSource->setGeometry(328, 72, 289, 21);
+    TechnoteSource->setUpperCase(true);
+    Information = new DBMemo(*DataSource, QStringLiteral("Technote"), TechNote);
+    Information->setObjectName(QStringLiteral("Information"));
+    Information->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    Information->setGeometry(16, 120, 601, 215);
+
+    Label1 = label(TechNote, "Label1", "To&pic : ", 8, 8, Topic);
+    Label3 = label(TechNote, "Label3", "Delphi &Version :", 320, 8, DelphiVersion);
+    Label2 = label(TechNote, "Label2", "&Category :", 8, 56, Category);
+    Label4 = label(TechNote, "Label4", "Technote Source/&Author :", 320, 56, TechnoteSource);
+    Label5 = label(TechNote, "Label5", "T&echnote :", 8, 104, Information);
+
+    setTabOrder(Topic, DelphiVersion);
+    setTabOrder(DelphiVersion, Category);
+    setTabOrder(Category, TechnoteSource);
+    setTabOrder(TechnoteSource, Information);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setFixedHeight(statusBarHeight);
+    StatusPanel0 = new QLabel(QStringLiteral("Technote Count :"));
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(150);
+    StatusPanel1 = new QLabel(QStringLiteral("System Date/Time :"));
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setMinimumWidth(200);
+    statusBar()->addWidget(StatusPanel0);
+    statusBar()->addWidget(StatusPanel1, 1);
+}
+
+// The combo boxes take no more characters than their fields hold, so Save never cuts what was typed.
+void TfrmMain::limitComboBoxes()
+{
+    for (auto* box : {Category, DelphiVersion}) {
+        const auto field = Table.fieldByName(box->objectName().toStdString());
+        box->lineEdit()->setMaxLength(field.kind == FieldKind::Text && field.width > 0 ? int(field.width) : 32767);
+    }
+}
+
+// --- start-up, size and layout -----------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    const auto screen = QGuiApplication::primaryScreen()->geometry();
+    outerSize_ = QSize(screen.width(), screen.height() - screenHeightLeftFree);
+    applyOuterSize();
+    Table.setDatabaseName(tableDirectory_.toStdString());
+    Table.Open();
+    const QSignalBlocker noPageChange(PageControl);
+    PageControl->setCurrentWidget(Index);
+}
+
+// Places the window's frame at the screen's corner with the outer size asked
+// for. The frame is known only once a window manager has framed the window.
+void TfrmMain::applyOuterSize()
+{
+    if (!outerSize_.isValid())
+        return;
+    framedWith_ = frameMarginsOf(*this);
+    move(0, 0);
+    setFixedSize(outerSize_.shrunkBy(framedWith_));
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    const auto type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Resize) && isVisible() &&
+        frameMarginsOf(*this) != framedWith_)
+        applyOuterSize();
+    return handled;
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::FormResize()
+{
+    const int outerWidth = frameGeometry().width();
+    const int pagesHeight = PageControl->height();
+    Information->move(16, 128);
+    Information->resize(outerWidth - 40, pagesHeight - Information->y() - 32);
+    DBIndex->resize(outerWidth - 32, DBIndex->height());
+    DBIndex->resize(DBIndex->width(), pagesHeight - DBIndex->y() - 32);
+    DBIndex->setColumnWidth(1, DBIndex->width() - 365);
+    HeaderControl->move(DBIndex->x(), HeaderControl->y());
+    HeaderControl->resize(DBIndex->width() - 20, HeaderControl->height());
+    for (int section = 0; section < 3; ++section)
+        HeaderControl->resizeSection(section, DBIndex->columnWidth(section));
+    HeaderControl->resizeSection(3, HeaderControl->width() - HeaderControl->sectionSize(0) -
+                                        HeaderControl->sectionSize(1) - HeaderControl->sectionSize(2));
+}
+
+// --- status line ---------------------------------------------------------------
+
+void TfrmMain::Timer1Timer()
+{
+    StatusPanel0->setText(Table.active() ? technoteCountText(Table.recordCount()) : technoteCountUnavailableText());
+    StatusPanel1->setText(
+        systemDateTimeText(formatStatusDateTime(QDateTime::currentDateTime(), LocaleSettings::of(QLocale()))));
+}
+
+// Ticks go on inside modal loops: a lasting failure is reported once, and
+// again only after a tick has succeeded, so error boxes never pile up.
+void TfrmMain::tick()
+{
+    try {
+        Timer1Timer();
+        tickFailed_ = false;
+    } catch (...) {
+        StatusPanel0->setText(technoteCountUnavailableText());
+        if (tickFailed_)
+            return;
+        tickFailed_ = true;
+        throw;
+    }
+}
+
+// --- commands --------------------------------------------------------------------
+
+void TfrmMain::About1Click() { AboutBox->exec(); }
+
+void TfrmMain::Close1Click() { close(); }
+
+void TfrmMain::Newtechnote1Click() {}
+
+void TfrmMain::Deletetechnote1Click() {}
+
+void TfrmMain::Savetechnote1Click() {}
+
+void TfrmMain::Extracttechnote1Click() {}
+
+void TfrmMain::Print1Click() {}
+
+void TfrmMain::Search1Click() {}
+
+void TfrmMain::ToolButton7Click() {}
+
+void TfrmMain::ToolButton8Click() {}
+
+// --- closing -------------------------------------------------------------------------
+
+void TfrmMain::FormCloseQuery(bool& CanClose)
+{
+    CanClose = confirm(QStringLiteral("Close Zorvane ?"));
+    if (CanClose)
+        Table.Close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    bool canClose = false;
+    FormCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+// The end of the desktop session asks through the same close query.
+void TfrmMain::commitData(QSessionManager& manager)
+{
+    bool canClose = false;
+    if (manager.allowsInteraction()) {
+        Application::runGuarded([&] { FormCloseQuery(canClose); });
+        manager.release();
+    }
+    if (!canClose)
+        manager.cancel();
+}
+
+}  // namespace zorvane

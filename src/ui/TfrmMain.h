@@ -1,0 +1,130 @@
+#pragma once
+
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBMemo.h"
+#include "DataSource.h"
+#include "Table.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QHeaderView;
+class QLabel;
+class QMenu;
+class QSessionManager;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace zorvane {
+
+// The main window: a tool bar and menu bar with every command, the Index page
+// with its grid of technotes, the TechNote page with one technote's fields,
+// and the status line with the count and the date and time.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `tableDirectory` holds Notebin.DB; the executable's own directory in the program.
+    explicit TfrmMain(const QString& tableDirectory = executableDirectory(), QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The directory of the running executable, with its trailing separator.
+    static QString executableDirectory();
+
+    // Components
+    zorvane::Table Table;
+    zorvane::DataSource* DataSource;
+    QTimer* Timer1;
+    QList<QIcon> ToolbarImageList;
+
+    // Menu bar
+    QMenu* File1;
+    QAction* Newtechnote1;
+    QAction* Deletetechnote1;
+    QAction* Savetechnote1;
+    QAction* Extracttechnote1;
+    QAction* Print1;
+    QAction* Close1;
+    QAction* Search1;
+    QMenu* Help1;
+    QAction* About1;
+
+    // Tool bar
+    QToolBar* ToolBar;
+    QToolButton* NewToolButton;
+    QToolButton* DeleteToolButton;
+    QToolButton* SaveToolButton;
+    QToolButton* ToolButton3;
+    QToolButton* PrintToolButton;
+    QToolButton* SearchToolButton;
+    QToolButton* AboutToolButton;
+    QToolButton* CloseToolButton;
+    QToolButton* ToolButton7;
+    QToolButton* ToolButton8;
+
+    // Pages
+    QTabWidget* PageControl;
+    QWidget* Index;
+    QHeaderView* HeaderControl;
+    DBGrid* DBIndex;
+    QWidget* TechNote;
+    QLabel* Label1;
+    DBEdit* Topic;
+    QLabel* Label3;
+    QComboBox* DelphiVersion;
+    QLabel* Label2;
+    QComboBox* Category;
+    QLabel* Label4;
+    DBEdit* TechnoteSource;
+    QLabel* Label5;
+    DBMemo* Information;
+
+    // Status line
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+
+    // Handlers
+    void FormCreate();
+    void FormResize();
+    void FormCloseQuery(bool& CanClose);
+    void Timer1Timer();
+    void About1Click();
+    void Close1Click();
+    void Newtechnote1Click();
+    void Deletetechnote1Click();
+    void Savetechnote1Click();
+    void Extracttechnote1Click();
+    void Print1Click();
+    void Search1Click();
+    void ToolButton7Click();
+    void ToolButton8Click();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildIndexPage();
+    void buildTechNotePage();
+    void buildStatusBar();
+    QToolButton* toolButton(const char* name, const char* hint, int picture, void (TfrmMain::*handler)());
+    void toolSeparator(const char* name);
+    void limitComboBoxes();
+    void applyOuterSize();
+    void tick();
+    void commitData(QSessionManager& manager);
+
+    QString tableDirectory_;
+    QSize outerSize_;
+    QMargins framedWith_;
+    bool tickFailed_ = false;
+};
+
+}  // namespace zorvane

@@ -1,0 +1,77 @@
+#include "MessageBoxes.h"
+#include "ModalWatcher.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zorvane::test {
+namespace {
+
+TEST(MessageBoxesTest, ErrorTextGetsAFullStopAfterCharactersAboveTheFullStop)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Disk full", "Disk full."},     {"Error 42", "Error 42."},       {"Really?", "Really?."},
+        {"Done.", "Done."},              {"Stop!", "Stop!"},              {"(see above)", "(see above)"},
+        {"trailing ", "trailing "},      {"a-", "a-"},                    {"", ""},
+        {"two\nlines", "two\nlines."},   {"ends in é", "ends in é."},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(errorBoxText(message), shown) << message.toStdString();
+}
+
+TEST(MessageBoxesTest, ErrorBoxHasTheProgramsTitleAStopIconAndOneOkButton)
+{
+    QMessageBox::Icon icon{};
+    int buttons = 0;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        icon = box->icon();
+        buttons = box->buttons().size();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    showErrorBox("Cannot perform this operation on a closed dataset");
+    EXPECT_EQ(watcher.title(), "Zorvane");
+    EXPECT_EQ(watcher.text(), "Cannot perform this operation on a closed dataset.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, 1);
+}
+
+struct PromptAnswer {
+    const char* name;
+    std::function<void(QWidget*)> answer;
+    bool confirmed;
+};
+
+TEST(MessageBoxesTest, OnlyYesConfirms)
+{
+    const PromptAnswer answers[] = {
+        {"Enter", ModalWatcher::pressKey(Qt::Key_Return), true},
+        {"Yes button", ModalWatcher::clickButton("&Yes"), true},
+        {"No button", ModalWatcher::clickButton("&No"), false},
+        {"Escape", ModalWatcher::pressKey(Qt::Key_Escape), false},
+        {"close box", [](QWidget* modal) { modal->close(); }, false},
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        QMessageBox::Icon icon{};
+        QString buttons;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            icon = box->icon();
+            for (auto* button : box->buttons())
+                buttons += button->text() + ";";
+            answer.answer(modal);
+        });
+        EXPECT_EQ(confirm("Close Zorvane ?"), answer.confirmed);
+        EXPECT_EQ(watcher.title(), "Confirm");
+        EXPECT_EQ(watcher.text(), "Close Zorvane ?");
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_TRUE(buttons.contains("&Yes") && buttons.contains("&No"));
+    }
+}
+
+}  // namespace
+}  // namespace zorvane::test

@@ -1,0 +1,71 @@
+#include "StatusText.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvane {
+namespace {
+
+LocaleSettings englishUnitedStates()
+{
+    return {{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+            {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+             "November", "December"},
+            ":",
+            "AM",
+            "PM"};
+}
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+TEST(StatusTextTest, FormatsDateAndTimeOnTheTwelveHourClock)
+{
+    const std::pair<QDateTime, QString> cases[] = {
+        {at(1999, 3, 5, 14, 7, 9), "Friday 05 March 1999 - 02:07:09 PM"},
+        {at(2026, 12, 17, 0, 30, 15), "Thursday 17 December 2026 - 12:30:15 AM"},
+        {at(2026, 1, 4, 12, 0, 0), "Sunday 04 January 2026 - 12:00:00 PM"},
+        {at(2000, 2, 29, 23, 59, 59), "Tuesday 29 February 2000 - 11:59:59 PM"},
+        {at(2001, 9, 10, 11, 59, 59), "Monday 10 September 2001 - 11:59:59 AM"},
+        {at(812, 6, 1, 1, 2, 3), "Monday 01 June 0812 - 01:02:03 AM"},
+    };
+    for (const auto& [moment, expected] : cases) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_EQ(formatStatusDateTime(moment, englishUnitedStates()), expected);
+    }
+}
+
+TEST(StatusTextTest, TakesSeparatorAndDesignatorsFromTheLocale)
+{
+    auto settings = englishUnitedStates();
+    settings.timeSeparator = ".";
+    EXPECT_EQ(formatStatusDateTime(at(1999, 3, 5, 14, 7, 9), settings), "Friday 05 March 1999 - 02.07.09 PM");
+    settings.morning.clear();
+    settings.afternoon.clear();
+    EXPECT_EQ(formatStatusDateTime(at(1999, 3, 5, 14, 7, 9), settings), "Friday 05 March 1999 - 02.07.09 ");
+}
+
+TEST(StatusTextTest, ReadsTheLocalesNamesSeparatorAndDesignators)
+{
+    const auto german = LocaleSettings::of(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.dayNames.at(4), "Freitag");
+    EXPECT_EQ(german.monthNames.at(2), "März");
+    EXPECT_EQ(german.timeSeparator, ":");
+    const auto finnish = LocaleSettings::of(QLocale(QLocale::Finnish, QLocale::Finland));
+    EXPECT_EQ(finnish.timeSeparator, ".");
+    const auto american = LocaleSettings::of(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(american.morning, "AM");
+    EXPECT_EQ(american.afternoon, "PM");
+}
+
+TEST(StatusTextTest, PanelTexts)
+{
+    EXPECT_EQ(technoteCountText(0), "Technote Count : 0");
+    EXPECT_EQ(technoteCountText(-1), "Technote Count : -1");
+    EXPECT_EQ(technoteCountText(1000000), "Technote Count : 1000000");
+    EXPECT_EQ(systemDateTimeText("x"), "System Date/Time : x");
+}
+
+}  // namespace
+}  // namespace zorvane
