@@ -52,7 +52,9 @@ void DBEdit::showField()
     const int width = binding_.width();
     const auto stored = binding_.storedText();
     // Longer values written by other programs are still shown whole.
-    setMaxLength(width > 0 ? std::max<int>(width, stored.size()) : unlimitedLength);
+    const int maximum = width > 0 ? std::max<int>(width, stored.size()) : unlimitedLength;
+    if (maxLength() != maximum)
+        setMaxLength(maximum);  // which resets the caret and selection
     if (text() != stored || binding_.pending()) {
         setText(stored);
         setCursorPosition(0);  // show a long value from its start

@@ -103,6 +103,9 @@ public:
     void ToolButton7Click();
     void ToolButton8Click();
 
+    // A tick of Timer1: Timer1Timer, with a lasting failure reported only once.
+    void tick();
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -118,7 +121,6 @@ private:
     void toolSeparator(const char* name);
     void limitComboBoxes();
     void applyOuterSize();
-    void tick();
     void commitData(QSessionManager& manager);
 
     QString tableDirectory_;

@@ -1,9 +1,8 @@
 #include "DataSetError.h"
 #include "StoreTest.h"
+#include "WithoutRoot.h"
 
 #include <filesystem>
-#include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zorvane::test {
@@ -67,30 +66,11 @@ TEST_F(ReadOnlyTest, EditOnAnEmptyReadOnlyTableIsRefusedToo)
     EXPECT_EQ(table->state(), CursorState::Browse);
 }
 
-// Permissions do not bind root: as root, run the tests in a child that has given up root.
-int runWithoutRoot(int argc, char** argv)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const gid_t nogroup = 65534;
-        const uid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody) != 0)
-            ::_exit(97);
-        ::testing::InitGoogleTest(&argc, argv);
-        ::_exit(RUN_ALL_TESTS());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 }  // namespace zorvane::test
 
 int main(int argc, char** argv)
 {
-    if (::geteuid() == 0)
-        return zorvane::test::runWithoutRoot(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return zorvane::test::runWithoutRoot([] { return RUN_ALL_TESTS(); });
 }

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "MessageBoxes.h"
 #include "ModalWatcher.h"
 

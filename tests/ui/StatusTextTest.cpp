@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "StatusText.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(StatusTextTest, FormatsDateAndTimeOnTheTwelveHourClock)
         {at(2026, 1, 4, 12, 0, 0), "Sunday 04 January 2026 - 12:00:00 PM"},
         {at(2000, 2, 29, 23, 59, 59), "Tuesday 29 February 2000 - 11:59:59 PM"},
         {at(2001, 9, 10, 11, 59, 59), "Monday 10 September 2001 - 11:59:59 AM"},
-        {at(812, 6, 1, 1, 2, 3), "Monday 01 June 0812 - 01:02:03 AM"},
+        {at(812, 6, 1, 1, 2, 3), "Friday 01 June 0812 - 01:02:03 AM"},
     };
     for (const auto& [moment, expected] : cases) {
         SCOPED_TRACE(expected.toStdString());
