@@ -1,11 +1,9 @@
-#include "FocusReason.h"
 #include "DBEdit.h"
 
-#include "TextKeys.h"
-
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace zorvane {
 namespace {
@@ -25,27 +23,13 @@ public:
 }  // namespace
 
 DBEdit::DBEdit(DataSource& source, const QString& fieldName, QWidget* parent)
-    : QLineEdit(parent)
-    , binding_(source, fieldName)
+    : BoundTextControl(source, fieldName, false, parent)
 {
-    source.attach(this);
     connect(this, &QLineEdit::textEdited, this, [this] { binding_.markTyped(); });
-    for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::currentRecordChanged,
-                        &DataSource::editStateChanged})
-        connect(&source, signal, this, &DBEdit::showField);
-    connect(&source, &DataSource::fieldWritten, this, [this](const QString& name) {
-        if (name.compare(binding_.fieldName(), Qt::CaseInsensitive) == 0)
-            showField();
-    });
-    showField();
+    followField();
 }
 
-DBEdit::~DBEdit() { binding_.source().detach(this); }
-
-void DBEdit::setUpperCase(bool upper)
-{
-    setValidator(upper ? new UpperCaseValidator(this) : nullptr);
-}
+void DBEdit::setUpperCase(bool upper) { setValidator(upper ? new UpperCaseValidator(this) : nullptr); }
 
 void DBEdit::showField()
 {
@@ -62,60 +46,12 @@ void DBEdit::showField()
     binding_.markShown();
 }
 
-bool DBEdit::takeFocus()
-{
-    if (!isVisible() || !isEnabled())
-        return false;
-    setFocus();
-    return true;
-}
-
-void DBEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        showField();
-        event->ignore();  // the window may still want its Escape
-        return;
-    }
-    if (changesText(*event, false) && !binding_.source().beginChange()) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void DBEdit::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (!event->commitString().isEmpty() && !binding_.source().beginChange()) {
-        event->accept();
-        return;
-    }
-    QLineEdit::inputMethodEvent(event);
-}
-
-void DBEdit::dropEvent(QDropEvent* event)
-{
-    if (!binding_.source().beginChange()) {
-        event->ignore();
-        return;
-    }
-    QLineEdit::dropEvent(event);
-}
-
-void DBEdit::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (!movesWithinWindow(*event))
-        return;
-    handOver();
-}
-
 void DBEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     execEditMenu(this, event->globalPos(), binding_.source(),
-                 {hasSelectedText(), isUndoAvailable(), isRedoAvailable(),
-                  [this] { undo(); }, [this] { redo(); }, [this] { cut(); }, [this] { copy(); },
-                  [this] { paste(); }, [this] { del(); }, [this] { selectAll(); }});
+                 {hasSelectedText(), isUndoAvailable(), isRedoAvailable(), [this] { undo(); }, [this] { redo(); },
+                  [this] { cut(); }, [this] { copy(); }, [this] { paste(); }, [this] { del(); },
+                  [this] { selectAll(); }});
 }
 
 }  // namespace zorvane

@@ -1,12 +1,6 @@
-#include "FocusReason.h"
 #include "DBMemo.h"
 
-#include "TextKeys.h"
-
 #include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QScrollBar>
-#include <QTextBlock>
 
 namespace zorvane {
 
@@ -24,10 +18,8 @@ QString memoTextOf(const QString& fieldText)
 }
 
 DBMemo::DBMemo(DataSource& source, const QString& fieldName, QWidget* parent)
-    : QPlainTextEdit(parent)
-    , binding_(source, fieldName)
+    : BoundTextControl(source, fieldName, true, parent)
 {
-    source.attach(this);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Always on, so the width lines are laid out in does not depend on the text's length.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,17 +29,8 @@ DBMemo::DBMemo(DataSource& source, const QString& fieldName, QWidget* parent)
         if (!showing_)
             binding_.markTyped();
     });
-    for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::currentRecordChanged,
-                        &DataSource::editStateChanged})
-        connect(&source, signal, this, &DBMemo::showField);
-    connect(&source, &DataSource::fieldWritten, this, [this](const QString& name) {
-        if (name.compare(binding_.fieldName(), Qt::CaseInsensitive) == 0)
-            showField();
-    });
-    showField();
+    followField();
 }
-
-DBMemo::~DBMemo() { binding_.source().detach(this); }
 
 void DBMemo::showField()
 {
@@ -60,62 +43,14 @@ void DBMemo::showField()
     binding_.markShown();
 }
 
-void DBMemo::handOver() { binding_.handOver(fieldTextOf(toPlainText()), this); }
-
-bool DBMemo::takeFocus()
-{
-    if (!isVisible() || !isEnabled())
-        return false;
-    setFocus();
-    return true;
-}
+QString DBMemo::typedText() const { return fieldTextOf(toPlainText()); }
 
 qreal DBMemo::lineWidth() const { return viewport()->width() - 2 * document()->documentMargin(); }
-
-void DBMemo::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        showField();
-        event->ignore();
-        return;
-    }
-    if (changesText(*event, true) && !binding_.source().beginChange()) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void DBMemo::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (!event->commitString().isEmpty() && !binding_.source().beginChange()) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::inputMethodEvent(event);
-}
 
 void DBMemo::insertFromMimeData(const QMimeData* source)
 {
     if (binding_.source().beginChange())
         QPlainTextEdit::insertFromMimeData(source);
-}
-
-void DBMemo::dropEvent(QDropEvent* event)
-{
-    if (!binding_.source().beginChange()) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::dropEvent(event);
-}
-
-void DBMemo::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    if (!movesWithinWindow(*event))
-        return;
-    handOver();
 }
 
 void DBMemo::contextMenuEvent(QContextMenuEvent* event)

@@ -1,0 +1,47 @@
+# Shared steps of the end-to-end tests: a copy of the program beside a fresh
+# table in a temporary folder, run in the X server that xvfb-run gives us.
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Retries a command for up to ten seconds.
+wait_for() {
+  local tries=100
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# Re-runs the calling script inside a virtual X server of the screen size given.
+run_in_x_server() {
+  local screen=$1
+  shift
+  if [ -z "${ZORVANE_E2E_IN_X:-}" ]; then
+    export ZORVANE_E2E_IN_X=1
+    exec xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$@"
+  fi
+}
+
+# Starts the program from another folder than its own; sets $pid and $window.
+start_program() {
+  local work=$1
+  (cd / && exec "$work/zorvane") >"$work/zorvane.log" 2>&1 &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --name '^Zorvane$' | head -n 1) || fail "no main window"
+  xdotool windowfocus --sync "$window"
+}
+
+# Focuses the newest window with this exact title (no window manager does it for us).
+focus_window_named() {
+  local found
+  found=$(timeout 10 xdotool search --sync --name "^$1\$" | tail -n 1) || fail "no window \"$1\""
+  xdotool windowfocus --sync "$found"
+}
+
+table_value() {
+  sqlite3 "$1/Notebin.DB" "$2"
+}

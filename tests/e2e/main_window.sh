@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The built program in a real X server: it starts at the screen's size, takes
+# typing into the TechNote page, stores it when the grid moves on, asks
+# before closing and ends with exit code 0.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+zorvane=$1
+notebin=$2
+run_in_x_server 1024x768 "$0" "$@"
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$zorvane" "$work/zorvane"
+"$notebin" create "$work/Notebin.DB" --samples >/dev/null
+pid=
+start_program "$work"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,738" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+
+# To the TechNote page, Alt+P to the topic, type; back to the grid and down a row.
+xdotool key ctrl+Tab
+xdotool key alt+p
+xdotool type --delay 30 'e2e '
+xdotool key ctrl+Tab
+xdotool key Down
+wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')" = "E2E " ||
+  fail "typed topic not stored: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')"
+
+# Escape in the prompt keeps the program running.
+xdotool key alt+f
+xdotool key c
+focus_window_named Confirm
+xdotool key Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Escape in the prompt ended the program"
+
+# Enter answers Yes.
+xdotool windowfocus --sync "$window"
+xdotool key alt+f
+xdotool key c
+focus_window_named Confirm
+xdotool key Return
+status=0
+wait_for bash -c "! kill -0 $pid" || fail "still running after Yes"
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+
+[ "$(table_value "$work" 'SELECT count(*) FROM Notebin')" = 48 ] || fail "technotes lost or added"
+[ "$(table_value "$work" 'PRAGMA integrity_check')" = ok ] || fail "table damaged"
+echo "1 passed, 0 failed"
