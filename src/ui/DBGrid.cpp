@@ -81,6 +81,13 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
         if (control)
             return moveToRow(event->key() == Qt::Key_Home ? 0 : model_->rowCount() - 1);
         break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (control) {
+            event->ignore();  // Ctrl+Tab turns the pages
+            return;
+        }
+        break;
     case Qt::Key_Insert:
     case Qt::Key_Delete:
         return;  // the grid neither inserts nor deletes

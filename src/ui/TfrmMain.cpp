@@ -8,6 +8,7 @@
 #include "ToolbarImages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -107,6 +108,8 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     buildTechNotePage();
     buildStatusBar();
     connect(DataSource, &DataSource::opened, this, &TfrmMain::limitComboBoxes);
+    connect(DataSource, &DataSource::currentRecordChanged, this, &TfrmMain::followCurrentRecord);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageControlChange);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -394,11 +397,36 @@ void TfrmMain::About1Click() { AboutBox->exec(); }
 
 void TfrmMain::Close1Click() { close(); }
 
-void TfrmMain::Newtechnote1Click() {}
+void TfrmMain::Newtechnote1Click()
+{
+    const bool focusOnIndex = Index->isAncestorOf(QApplication::focusWidget());
+    {
+        const QSignalBlocker noPageChange(PageControl);
+        PageControl->setCurrentWidget(TechNote);
+    }
+    if (focusOnIndex)
+        Topic->setFocus();
+    Table.Insert();
+    showCategoryAndVersion({}, {});
+    comboRecord_.reset();
+}
 
-void TfrmMain::Deletetechnote1Click() {}
+void TfrmMain::Deletetechnote1Click()
+{
+    if (Table.recordCount() <= 0)
+        return;
+    const auto topic = QString::fromStdString(Table.text("Topic"));
+    if (confirm(QStringLiteral("Delete ") + topic))
+        Table.Delete();
+}
 
-void TfrmMain::Savetechnote1Click() {}
+void TfrmMain::Savetechnote1Click()
+{
+    Table.Edit();
+    Table.setText("Category", Category->currentText().toStdString());
+    Table.setText("DelphiVersion", DelphiVersion->currentText().toStdString());
+    Table.Post();
+}
 
 void TfrmMain::Extracttechnote1Click() {}
 
@@ -406,9 +434,55 @@ void TfrmMain::Print1Click() {}
 
 void TfrmMain::Search1Click() {}
 
-void TfrmMain::ToolButton7Click() {}
+void TfrmMain::ToolButton7Click()
+{
+    Table.Prior();
+    PageControlChange();
+}
 
-void TfrmMain::ToolButton8Click() {}
+void TfrmMain::ToolButton8Click()
+{
+    Table.Next();
+    PageControlChange();
+}
+
+// --- category and version --------------------------------------------------------
+
+void TfrmMain::showCategoryAndVersion(const QString& category, const QString& version)
+{
+    Category->setEditText(category);
+    DelphiVersion->setEditText(version);
+}
+
+void TfrmMain::PageControlChange()
+{
+    if (Table.recordCount() <= 0)
+        return;
+    showCategoryAndVersion(QString::fromStdString(Table.text("Category")),
+                           QString::fromStdString(Table.text("DelphiVersion")));
+    // While inserting, the boxes show the new record's values, not those of
+    // the record it stands ahead of.
+    comboRecord_ = Table.state() == CursorState::Insert ? std::nullopt : Table.currentKey();
+}
+
+// Whenever another record becomes current the boxes show its category and
+// version, so Save never writes one technote's values into another; text
+// typed into them stays while the same record is current.
+void TfrmMain::followCurrentRecord()
+{
+    if (Table.state() != CursorState::Browse && Table.active())
+        return;
+    const auto current = Table.active() ? Table.currentKey() : std::nullopt;
+    const bool sameRecord = current && comboRecord_ && current->rowid == comboRecord_->rowid;
+    if (sameRecord || (!current && !comboRecord_))
+        return;
+    if (current)
+        showCategoryAndVersion(QString::fromStdString(Table.text("Category")),
+                               QString::fromStdString(Table.text("DelphiVersion")));
+    else
+        showCategoryAndVersion({}, {});
+    comboRecord_ = current;
+}
 
 // --- closing -------------------------------------------------------------------------
 

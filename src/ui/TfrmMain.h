@@ -102,6 +102,7 @@ public:
     void Search1Click();
     void ToolButton7Click();
     void ToolButton8Click();
+    void PageControlChange();
 
     // A tick of Timer1: Timer1Timer, with a lasting failure reported only once.
     void tick();
@@ -121,12 +122,16 @@ private:
     void toolSeparator(const char* name);
     void limitComboBoxes();
     void applyOuterSize();
+    void followCurrentRecord();
+    void showCategoryAndVersion(const QString& category, const QString& version);
     void commitData(QSessionManager& manager);
 
     QString tableDirectory_;
     QSize outerSize_;
     QMargins framedWith_;
     bool tickFailed_ = false;
+    // The record whose category and version the combo boxes show; none after New.
+    std::optional<RecordKey> comboRecord_;
 };
 
 }  // namespace zorvane

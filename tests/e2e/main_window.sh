@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program in a real X server: it starts at the screen's size, takes
-# typing into the TechNote page, stores it when the grid moves on, asks
-# before closing and ends with exit code 0.
+# typing into the TechNote page, stores it when the grid moves on, adds, saves,
+# steps through and deletes technotes, asks before closing and ends with 0.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -27,6 +27,34 @@ xdotool key ctrl+Tab
 xdotool key Down
 wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')" = "E2E " ||
   fail "typed topic not stored: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')"
+
+# A new technote with a category and a version, saved.
+xdotool key ctrl+n
+xdotool type --delay 30 'zz new note'
+xdotool key alt+c
+xdotool type --delay 30 'DATABASE'
+xdotool key alt+v
+xdotool type --delay 30 'All'
+xdotool key ctrl+s
+wait_for test "$(table_value "$work" "SELECT Category || '|' || DelphiVersion FROM Notebin WHERE Topic = 'ZZ NEW NOTE'")" = "DATABASE|All" ||
+  fail "new technote not saved"
+
+# Previous from the new (last) technote, change its topic, Next stores it.
+xdotool mousemove --window "$window" 251 33 click 1
+xdotool key alt+p
+xdotool type --delay 30 'previous'
+xdotool mousemove --window "$window" 276 33 click 1
+wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')" = "PREVIOUS" ||
+  fail "Previous or Next did not move: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')"
+
+# Delete the new technote after confirming.
+xdotool key ctrl+d
+focus_window_named Confirm
+xdotool key Return
+wait_for test "$(table_value "$work" 'SELECT count(*) FROM Notebin')" = 48 || fail "technote not deleted"
+[ "$(table_value "$work" "SELECT count(*) FROM Notebin WHERE Topic = 'ZZ NEW NOTE'")" = 0 ] ||
+  fail "deleted the wrong technote"
+xdotool windowfocus --sync "$window"
 
 # Escape in the prompt keeps the program running.
 xdotool key alt+f

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "Application.h"
 #include "Forms.h"
 #include "TAboutBox.h"
 #include "TableCreator.h"
@@ -48,11 +49,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
+    // Turns the page as a user does (the page-change refresh runs, under the guard).
     void showPage(QWidget* page)
     {
-        form->PageControl->setCurrentWidget(page);
+        Application::runGuarded([&] { form->PageControl->setCurrentWidget(page); });
         QApplication::processEvents();
     }
+
+    // Runs a command the way the event loop does: a failure goes to the error box.
+    void guarded(void (TfrmMain::*command)()) { Application::runGuarded([&] { (form.get()->*command)(); }); }
 
     void TearDown() override
     {

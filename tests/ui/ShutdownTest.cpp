@@ -99,9 +99,12 @@ TEST_F(StartupFailureTest, AMissingTableIsReportedOnceAndTheWindowStillWorks)
 TEST_F(StartupFailureTest, KeysInBoundControlsOfAClosedTableDoNothing)
 {
     ModalWatcher watcher(ModalWatcher::clickButton("OK"));
+    watcher.keepAnswering();
     openForm();
     showForm();
     showPage(form->TechNote);
+    EXPECT_EQ(watcher.count(), 2) << "the page change's refresh reports the closed table";
+    EXPECT_EQ(watcher.text(), "Cannot perform this operation on a closed dataset.");
     form->Topic->setFocus();
     QTest::keyClicks(form->Topic, "ABC");
     EXPECT_EQ(form->Topic->text(), "");
