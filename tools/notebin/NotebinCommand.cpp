@@ -1,26 +1,44 @@
 #include "NotebinCommand.h"
 
+#include "CommandLine.h"
+#include "ProgressLine.h"
 #include "SampleTechnotes.h"
 #include "TableChecker.h"
 #include "TableCreator.h"
+#include "TechnoteExporter.h"
+#include "TechnoteGenerator.h"
+#include "TechnoteImporter.h"
 #include "ToolError.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 
 namespace zorvane::notebin {
 namespace {
 
+constexpr std::uint64_t maxGenerated = 100'000'000;
+constexpr std::uint64_t defaultSeed = 1;
+constexpr int maxCodePage = 65535;
+
 constexpr const char* overview =
-    "notebin: makes and checks Zorvane's technote table.\n"
+    "notebin: makes, checks, fills and empties Zorvane's technote table.\n"
     "\n"
     "Zorvane keeps its technotes in the SQLite file Notebin.DB beside its\n"
-    "executable and never creates that file itself: notebin does.\n"
+    "executable. It never creates that file and has no import or export of\n"
+    "its own: notebin does that.\n"
     "\n"
     "Usage:\n"
     "  notebin create PATH [--samples]   make a new, empty technote table\n"
     "  notebin check PATH                check a table's structure and health\n"
+    "  notebin import TABLE SOURCE... [--dry-run] [--code-page N]\n"
+    "                                    add technotes from extracted technote\n"
+    "                                    files, folders of them, Paradox tables\n"
+    "  notebin export TABLE DIR [--force]\n"
+    "                                    write each technote to a file of its own\n"
+    "  notebin generate TABLE --count N [--seed S]\n"
+    "                                    make a new table of synthetic technotes\n"
     "  notebin COMMAND --help            help on one command\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -38,58 +56,172 @@ constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"
     "\n"
     "Reads the table file at PATH without changing it and reports its fields,\n"
-    "its record order, SQLite's integrity check and the number of technotes.\n"
+    "its record order, SQLite's integrity check, the number of technotes and\n"
+    "whether the search index NotebinTopics, when the file has one, matches\n"
+    "the table.\n"
     "Exit code 0 when the table is healthy, 1 when it is not or cannot be read.\n";
+
+constexpr const char* importHelp =
+    "Usage: notebin import TABLE SOURCE... [--dry-run] [--code-page N]\n"
+    "\n"
+    "Adds technotes to the existing table file TABLE. Each SOURCE is one of:\n"
+    "\n"
+    "  an extracted technote file, as Zorvane's Extract command (and notebin\n"
+    "    export) writes it: the topic, category and Delphi version from their\n"
+    "    lines, the body from line 15 on. The file is read as UTF-8 or, when it\n"
+    "    is not valid UTF-8, as Windows-1252; its lines may end with CR LF or\n"
+    "    LF. It has no technote source, so that field stays blank.\n"
+    "  a folder: each file in it, in name order (hidden files aside), is an\n"
+    "    extracted technote file.\n"
+    "  a Paradox table: a file whose name ends in .DB, with its memo file\n"
+    "    (.MB) beside it. Its fields Category, Topic, DelphiVersion,\n"
+    "    TechnoteSource and Technote are found by name in any letter case and\n"
+    "    may be alpha or memo fields; the text is turned from the table's code\n"
+    "    page into UTF-8. A table without one of them is refused.\n"
+    "\n"
+    "An empty value is stored blank. A value longer than its field is cut to\n"
+    "the field's width, and each cut is reported on standard error.\n"
+    "\n"
+    "Extract writes a body as Zorvane shows it: a long paragraph is wrapped\n"
+    "where the memo wraps it on screen, and each wrap point becomes a line\n"
+    "break in the file. Import keeps those line breaks, so such a paragraph\n"
+    "comes back as several lines.\n"
+    "\n"
+    "Everything is added in one transaction: when any source fails, nothing is\n"
+    "added, and the message names the file and, in a Paradox table, the\n"
+    "record. On a terminal a count shows how far a long import has got.\n"
+    "\n"
+    "  --dry-run       read and check every source and report what would be\n"
+    "                  imported; the table is not changed\n"
+    "  --code-page N   read Paradox tables as code page N (437, 850, 1252, ...)\n"
+    "                  instead of the one they name\n";
+
+constexpr const char* exportHelp =
+    "Usage: notebin export TABLE DIR [--force]\n"
+    "\n"
+    "Writes each technote of the table file TABLE to a file of its own in the\n"
+    "folder DIR, which is made when missing. The files have the layout of\n"
+    "Zorvane's Extract command, in UTF-8 with CR LF line ends, the body in its\n"
+    "own lines (not wrapped as on screen). Each is named after the technote's\n"
+    "record number and topic, without the characters a file name cannot hold:\n"
+    "\"000017 HOW TO PRINT A FORM.txt\".\n"
+    "\n"
+    "An existing file is never overwritten: when any file is in the way,\n"
+    "nothing is written. --force replaces such files.\n"
+    "\n"
+    "notebin import reads the files back into a table with the same fields,\n"
+    "except for what the layout cannot carry: the technote source (it comes\n"
+    "back blank), line ends (they become CR LF), a line break at the very end\n"
+    "of a body (it is dropped) and the difference between an empty and a blank\n"
+    "value (both come back blank).\n";
+
+constexpr const char* generateHelp =
+    "Usage: notebin generate TABLE --count N [--seed S]\n"
+    "\n"
+    "Makes a new table file TABLE, as notebin create does, holding N synthetic\n"
+    "technotes for benchmarks: upper-case topics of 3 to 12 words, bodies of\n"
+    "200 bytes to 8 KB (most of them short) in wrapped lines with some code,\n"
+    "categories and Delphi versions from Zorvane's lists, each of them used\n"
+    "once N is 38 or more. The same seed (1 unless given) gives the same\n"
+    "technotes. A million take well under a minute. An existing file is never\n"
+    "overwritten.\n";
 
 bool wantsHelp(const std::vector<std::string>& arguments)
 {
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
 }
 
-int create(const std::vector<std::string>& arguments, std::ostream& out)
+std::string plural(std::size_t count) { return std::to_string(count) + (count == 1 ? " technote" : " technotes"); }
+
+int create(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
 {
-    std::string path;
-    bool samples = false;
-    for (const auto& argument : arguments) {
-        if (argument == "--samples")
-            samples = true;
-        else if (argument.starts_with("-"))
-            throw UsageError("unknown option " + argument);
-        else if (path.empty())
-            path = argument;
-        else
-            throw UsageError("create takes one PATH");
-    }
-    if (path.empty())
-        throw UsageError("create needs a PATH");
-    const auto technotes = samples ? sampleTechnotes() : std::vector<Technote>{};
+    const CommandLine line(arguments, {"--samples"});
+    if (line.positional().size() != 1)
+        throw UsageError("create takes one PATH");
+    const auto& path = line.positional()[0];
+    const auto technotes = line.has("--samples") ? sampleTechnotes() : std::vector<Technote>{};
     TableCreator::create(path, technotes);
-    out << path << ": created with " << technotes.size() << " technote" << (technotes.size() == 1 ? "" : "s")
-        << "\n";
+    out << path << ": created with " << plural(technotes.size()) << "\n";
     return exitSuccess;
 }
 
-int check(const std::vector<std::string>& arguments, std::ostream& out)
+int check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
 {
-    if (arguments.size() != 1 || arguments[0].starts_with("-"))
+    const CommandLine line(arguments, {});
+    if (line.positional().size() != 1)
         throw UsageError("check takes one PATH");
-    const auto report = TableChecker::check(arguments[0]);
-    out << arguments[0] << ": " << (report.healthy ? "OK" : "NOT OK") << "\n";
+    const auto& path = line.positional()[0];
+    const auto report = TableChecker::check(path);
+    out << path << ": " << (report.healthy ? "OK" : "NOT OK") << "\n";
     for (const auto& finding : report.findings)
         out << "  " << finding << "\n";
     return report.healthy ? exitSuccess : exitFailure;
 }
 
+int import(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const CommandLine line(arguments, {"--dry-run"}, {"--code-page"});
+    if (line.positional().size() < 2)
+        throw UsageError("import takes a TABLE and at least one SOURCE");
+    ImportOptions options;
+    options.dryRun = line.has("--dry-run");
+    if (const auto codePage = line.number("--code-page", maxCodePage))
+        options.codePage = static_cast<int>(*codePage);
+    options.progress = ProgressLine::onTerminal();
+    const std::vector<std::string> sources(line.positional().begin() + 1, line.positional().end());
+    TechnoteImporter(line.positional()[0], options, out, err).import(sources);
+    return exitSuccess;
+}
+
+int exportAll(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const CommandLine line(arguments, {"--force"});
+    if (line.positional().size() != 2)
+        throw UsageError("export takes a TABLE and a DIR");
+    const auto& table = line.positional()[0];
+    const auto& folder = line.positional()[1];
+    const auto written = TechnoteExporter(table, folder, line.has("--force"), err).exportAll();
+    out << table << ": exported " << plural(written) << " to " << folder << "\n";
+    return exitSuccess;
+}
+
+int generate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const CommandLine line(arguments, {}, {"--count", "--seed"});
+    if (line.positional().size() != 1)
+        throw UsageError("generate takes one TABLE");
+    const auto count = line.number("--count", maxGenerated);
+    if (!count)
+        throw UsageError("generate needs --count N");
+    const auto seed = line.number("--seed", std::numeric_limits<std::uint64_t>::max()).value_or(defaultSeed);
+    const auto& path = line.positional()[0];
+    TechnoteGenerator generator(seed);
+    ProgressLine progress(err, "notebin generate: ", ProgressLine::onTerminal(), 10'000);
+    std::uint64_t made = 0;
+    TableCreator::create(path, [&](Technote& technote) {
+        if (made == *count)
+            return false;
+        generator.next(technote);
+        ++made;
+        progress.step();
+        return true;
+    });
+    progress.clear();
+    out << path << ": created with " << plural(made) << " (seed " << seed << ")\n";
+    return exitSuccess;
+}
+
 struct Command {
     const char* help;
-    std::function<int(const std::vector<std::string>&, std::ostream&)> run;
+    std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> run;
 };
 
 const std::map<std::string, Command>& commands()
 {
     static const std::map<std::string, Command> table = {
-        {"create", {createHelp, create}},
-        {"check", {checkHelp, check}},
+        {"create", {createHelp, create}},     {"check", {checkHelp, check}},
+        {"import", {importHelp, import}},     {"export", {exportHelp, exportAll}},
+        {"generate", {generateHelp, generate}},
     };
     return table;
 }
@@ -113,7 +245,7 @@ int runCommand(const std::vector<std::string>& arguments, std::ostream& out, std
         return exitSuccess;
     }
     try {
-        return command->second.run(rest, out);
+        return command->second.run(rest, out, err);
     } catch (const UsageError& e) {
         err << "notebin " << arguments[0] << ": " << e.what() << "\n\n" << command->second.help;
         return exitUsage;

@@ -1,5 +1,6 @@
 #include "SampleTechnotes.h"
 
+#include "TextLines.h"
 #include "ToolError.h"
 
 #include <array>
@@ -59,13 +60,7 @@ std::string joinBody(std::vector<std::string_view> lines)
 {
     while (!lines.empty() && lines.back().empty())
         lines.pop_back();
-    std::string body;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            body += "\r\n";
-        body += lines[i];
-    }
-    return body;
+    return TextLines::joinCrLf(lines);
 }
 
 }  // namespace
@@ -81,8 +76,7 @@ std::vector<Technote> parseSampleTechnotes(std::string_view text)
         if (*line != recordStart)
             malformed(reader, "expected \"%%\"");
         Technote technote;
-        std::string* targets[] = {&technote.category, &technote.topic, &technote.delphiVersion,
-                                  &technote.technoteSource};
+        const auto targets = fieldsOf(technote);
         for (std::size_t i = 0; i < headerNames.size(); ++i)
             *targets[i] = headerValue(reader, headerNames[i]);
         if (reader.next() != bodyStart)

@@ -1,6 +1,7 @@
 #include "TableChecker.h"
 
 #include "EngineError.h"
+#include "SearchIndexCheck.h"
 #include "TableFile.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -48,7 +49,9 @@ CheckReport TableChecker::check(const std::string& path)
             return count.getColumn(0).getInt64();
         });
         report.findings.push_back("technotes: " + std::to_string(report.technotes));
-        report.healthy = problems.empty();
+        const auto index = file->guarded([&] { return SearchIndexCheck::run(file->database()); });
+        report.findings.push_back(index.finding);
+        report.healthy = problems.empty() && index.healthy;
     } catch (const EngineError& e) {
         for (const auto& line : e.lines())
             report.findings.push_back(line);

@@ -14,7 +14,8 @@ struct CheckReport {
 };
 
 // Reads a table file without changing it: its structure as the program
-// needs it, SQLite's integrity check and the number of technotes.
+// needs it, SQLite's integrity check, the number of technotes and whether
+// the search index (when there is one) matches the table.
 class TableChecker {
 public:
     static CheckReport check(const std::string& path);

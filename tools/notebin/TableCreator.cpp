@@ -1,7 +1,6 @@
 #include "TableCreator.h"
 
-#include "FieldValue.h"
-#include "SqlValue.h"
+#include "TechnoteInserter.h"
 #include "ToolError.h"
 
 #include <SQLiteCpp/Database.h>
@@ -37,19 +36,14 @@ void removeTableFiles(const std::string& path)
         std::filesystem::remove(path + suffix, ignored);
 }
 
-void fill(SQLite::Database& database, const std::vector<Technote>& technotes)
+void fill(SQLite::Database& database, const TableCreator::Source& next)
 {
     SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
     database.exec(TableCreator::createTableSql);
-    SQLite::Statement insert(database, "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, "
-                                       "Technote) VALUES (?, ?, ?, ?, ?)");
-    for (const auto& technote : technotes) {
-        bindValues(insert, {textValue(technote.category), textValue(technote.topic),
-                            textValue(technote.delphiVersion), textValue(technote.technoteSource),
-                            textValue(technote.body)});
-        insert.exec();
-        insert.reset();
-    }
+    TechnoteInserter inserter(database);
+    Technote technote;
+    while (next(technote))
+        inserter.insert(technote);
     transaction.commit();
 }
 
@@ -57,15 +51,30 @@ void fill(SQLite::Database& database, const std::vector<Technote>& technotes)
 
 void TableCreator::create(const std::string& path, const std::vector<Technote>& technotes)
 {
+    auto at = technotes.begin();
+    create(path, [&](Technote& technote) {
+        if (at == technotes.end())
+            return false;
+        technote = *at++;
+        return true;
+    });
+}
+
+void TableCreator::create(const std::string& path, const Source& next)
+{
     claimNewFile(path);
     try {
         SQLite::Database database(path, SQLite::OPEN_READWRITE);
-        database.exec("PRAGMA journal_mode = WAL");
         database.exec("PRAGMA synchronous = FULL");
-        fill(database, technotes);
+        fill(database, next);
+        // Only now: in WAL mode every page of a large first fill would be written twice.
+        database.exec("PRAGMA journal_mode = WAL");
     } catch (const SQLite::Exception& e) {
         removeTableFiles(path);
         throw ToolError(path + ": " + e.what());
+    } catch (...) {
+        removeTableFiles(path);
+        throw;
     }
 }
 

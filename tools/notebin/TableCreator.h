@@ -2,6 +2,7 @@
 
 #include "Technote.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ public:
         "TechnoteSource VARCHAR(64), "
         "Technote TEXT)";
 
+    // Fills in the next technote to store; false when there are no more.
+    using Source = std::function<bool(Technote&)>;
+
     static void create(const std::string& path, const std::vector<Technote>& technotes);
+    static void create(const std::string& path, const Source& next);
 };
 
 }  // namespace zorvane::notebin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace zorvane::notebin {
@@ -12,5 +13,16 @@ struct Technote {
     std::string technoteSource;
     std::string body;
 };
+
+// The fields in the order of TableSchema::technoteFields.
+inline std::array<std::string*, 5> fieldsOf(Technote& technote)
+{
+    return {&technote.category, &technote.topic, &technote.delphiVersion, &technote.technoteSource, &technote.body};
+}
+
+inline std::array<const std::string*, 5> fieldsOf(const Technote& technote)
+{
+    return {&technote.category, &technote.topic, &technote.delphiVersion, &technote.technoteSource, &technote.body};
+}
 
 }  // namespace zorvane::notebin

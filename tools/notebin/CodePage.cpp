@@ -1,0 +1,141 @@
+#include "CodePage.h"
+
+#include "ToolError.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+
+namespace zorvane::notebin {
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the rest of its upper half is Latin-1.
+constexpr std::array<char32_t, 32> windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& text, char32_t code)
+{
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::string windows1252ToUtf8(std::string_view text)
+{
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 8);
+    for (unsigned char byte : text) {
+        if (byte >= 0x80 && byte < 0xA0)
+            appendUtf8(converted, windows1252High[byte - 0x80]);
+        else
+            appendUtf8(converted, byte);
+    }
+    return converted;
+}
+
+std::string iconvName(int number) { return "CP" + std::to_string(number); }
+
+struct IconvCloser {
+    void operator()(void* descriptor) const { iconv_close(static_cast<iconv_t>(descriptor)); }
+};
+using Converter = std::unique_ptr<void, IconvCloser>;
+
+Converter openConverter(int number)
+{
+    const auto descriptor = iconv_open("UTF-8", iconvName(number).c_str());
+    if (descriptor == reinterpret_cast<iconv_t>(-1))
+        throw ToolError("code page " + std::to_string(number) + " is not known to this system");
+    return Converter(descriptor);
+}
+
+std::string hexByte(unsigned char byte)
+{
+    constexpr const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[byte >> 4] + digits[byte & 0xF];
+}
+
+std::string iconvToUtf8(std::string_view text, int number)
+{
+    const auto converter = openConverter(number);
+    std::string converted(text.size() * 3 + 4, '\0');
+    auto* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = converted.data();
+    std::size_t outLeft = converted.size();
+    if (iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        const auto at = text.size() - inLeft;
+        throw ToolError("byte " + hexByte(static_cast<unsigned char>(text[at])) + " at offset " + std::to_string(at) +
+                        " is not a character of code page " + std::to_string(number));
+    }
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
+// Bytes a UTF-8 sequence starting with `lead` takes, 0 when it cannot start one.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The range the byte after `lead` must fall in: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool secondByteFits(unsigned char lead, unsigned char second)
+{
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    return second >= low && second <= high;
+}
+
+}  // namespace
+
+CodePage::CodePage(int number) : number_(number)
+{
+    if (number != windows1252)
+        openConverter(number);
+}
+
+std::string CodePage::toUtf8(std::string_view text) const
+{
+    return number_ == windows1252 ? windows1252ToUtf8(text) : iconvToUtf8(text, number_);
+}
+
+bool CodePage::isUtf8(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto length = sequenceLength(lead);
+        if (length == 0 || at + length > text.size())
+            return false;
+        if (length > 1 && !secondByteFits(lead, static_cast<unsigned char>(text[at + 1])))
+            return false;
+        for (std::size_t i = 2; i < length; ++i) {
+            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+                return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace zorvane::notebin

@@ -1,0 +1,155 @@
+#include "ExtractedFile.h"
+
+#include "CodePage.h"
+#include "TextLines.h"
+#include "ToolError.h"
+
+#include <vector>
+
+namespace zorvane::notebin {
+namespace {
+
+constexpr std::string_view title = "Zorvane";
+constexpr std::string_view rule = "---------------";
+constexpr std::string_view numberLabel = "Technote No. : ";
+constexpr std::string_view topicLabel = "Topic : ";
+constexpr std::string_view categoryLabel = "Category : ";
+constexpr std::string_view versionLabel = "Delphi Version : ";
+constexpr std::string_view bodyLabel = "Technote : ";
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view lineEnd = "\r\n";
+
+// Line indexes (from 0) of the header; the body starts after the last.
+enum HeaderLine : std::size_t {
+    titleLine,
+    ruleLine,
+    numberLine,
+    topicLabelLine = 4,
+    topicLine,
+    categoryLabelLine = 7,
+    categoryLine,
+    versionLabelLine = 10,
+    versionLine,
+    bodyLabelLine = 13,
+    headerLines,
+};
+constexpr std::size_t blankLines[] = {3, 6, 9, 12};
+
+std::string decode(std::string_view bytes)
+{
+    if (bytes.starts_with(utf8Bom))
+        bytes.remove_prefix(utf8Bom.size());
+    if (CodePage::isUtf8(bytes))
+        return std::string(bytes);
+    return CodePage(CodePage::windows1252).toUtf8(bytes);
+}
+
+// Editors may have taken the blank off the end of a label; that is no fault.
+std::string_view trimEnd(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+class Layout {
+public:
+    explicit Layout(const std::vector<std::string_view>& lines) : lines_(lines) {}
+
+    void expect(std::size_t index, std::string_view text) const
+    {
+        if (line(index, text) != trimEnd(text))
+            fail(index, text);
+    }
+
+    void expectPrefix(std::size_t index, std::string_view prefix) const
+    {
+        if (!line(index, prefix).starts_with(trimEnd(prefix)))
+            fail(index, std::string(prefix) + "...");
+    }
+
+    std::string value(std::size_t index) const { return std::string(lines_[index]); }
+
+private:
+    std::string_view line(std::size_t index, std::string_view expected) const
+    {
+        if (index >= lines_.size())
+            throw ToolError("line " + std::to_string(index + 1) + ": the file ends where \"" + std::string(expected) +
+                            "\" should be; it is not an extracted technote");
+        return trimEnd(lines_[index]);
+    }
+
+    [[noreturn]] void fail(std::size_t index, std::string_view expected) const
+    {
+        throw ToolError("line " + std::to_string(index + 1) + ": expected \"" + std::string(expected) +
+                        "\"; it is not an extracted technote");
+    }
+
+    const std::vector<std::string_view>& lines_;
+};
+
+// The header has one line for each value; a line break in one would end it early.
+std::string oneLine(std::string value)
+{
+    for (auto& c : value) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return value;
+}
+
+void appendLine(std::string& file, std::string_view line)
+{
+    file += line;
+    file += lineEnd;
+}
+
+}  // namespace
+
+Technote ExtractedFile::parse(std::string_view bytes)
+{
+    const auto text = decode(bytes);
+    const auto lines = TextLines::split(text);
+    const Layout layout(lines);
+    layout.expect(titleLine, title);
+    layout.expect(ruleLine, rule);
+    layout.expectPrefix(numberLine, numberLabel);
+    for (auto index : blankLines)
+        layout.expect(index, "");
+    layout.expect(topicLabelLine, topicLabel);
+    layout.expect(categoryLabelLine, categoryLabel);
+    layout.expect(versionLabelLine, versionLabel);
+    layout.expect(bodyLabelLine, bodyLabel);
+
+    Technote technote;
+    technote.topic = layout.value(topicLine);
+    technote.category = layout.value(categoryLine);
+    technote.delphiVersion = layout.value(versionLine);
+    technote.body = TextLines::joinCrLf({lines.begin() + headerLines, lines.end()});
+    return technote;
+}
+
+std::string ExtractedFile::format(const Technote& technote, std::int64_t recordNumber)
+{
+    std::string file;
+    for (auto line : {title, rule})
+        appendLine(file, line);
+    appendLine(file, std::string(numberLabel) + std::to_string(recordNumber));
+    const std::pair<std::string_view, const std::string&> fields[] = {
+        {topicLabel, technote.topic},
+        {categoryLabel, technote.category},
+        {versionLabel, technote.delphiVersion},
+    };
+    for (const auto& [label, value] : fields) {
+        appendLine(file, "");
+        appendLine(file, label);
+        appendLine(file, oneLine(value));
+    }
+    appendLine(file, "");
+    appendLine(file, bodyLabel);
+    for (auto line : TextLines::split(technote.body))
+        appendLine(file, line);
+    return file;
+}
+
+}  // namespace zorvane::notebin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <string>
+
+namespace zorvane::notebin {
+
+// Whether the search index of a table file (the FTS5 table NotebinTopics,
+// kept from table Notebin by triggers) still matches the table. It works on
+// a read-only connection: FTS5's own integrity check would have to write, so
+// the index's entries are compared with those of a fresh index built in the
+// connection's temporary database from the table's current text.
+class SearchIndexCheck {
+public:
+    static constexpr const char* indexName = "NotebinTopics";
+
+    struct Result {
+        bool healthy = true;
+        std::string finding;  // one line for the user
+    };
+
+    // SQLite failures come out as SQLite::Exception.
+    static Result run(SQLite::Database& database);
+};
+
+}  // namespace zorvane::notebin

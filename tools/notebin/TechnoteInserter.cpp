@@ -1,0 +1,39 @@
+#include "TechnoteInserter.h"
+
+#include "TableSchema.h"
+
+namespace zorvane::notebin {
+namespace {
+
+std::string insertSql()
+{
+    std::string columns;
+    std::string parameters;
+    for (auto name : TableSchema::technoteFields) {
+        columns += (columns.empty() ? "" : ", ") + quoteIdentifier(name);
+        parameters += parameters.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + quoteIdentifier(TableSchema::tableName) + " (" + columns + ") VALUES (" + parameters +
+           ")";
+}
+
+}  // namespace
+
+TechnoteInserter::TechnoteInserter(SQLite::Database& database) : statement_(database, insertSql()) {}
+
+void TechnoteInserter::insert(const Technote& technote)
+{
+    int index = 0;
+    for (const auto* text : fieldsOf(technote)) {
+        ++index;
+        // No copy: a million generated bodies would otherwise be copied twice each.
+        if (text->empty())
+            statement_.bind(index);
+        else
+            statement_.bindNoCopy(index, *text);
+    }
+    statement_.exec();
+    statement_.reset();
+}
+
+}  // namespace zorvane::notebin
