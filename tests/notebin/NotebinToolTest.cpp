@@ -1,9 +1,5 @@
-#include "ChildProcess.h"
+#include "NotebinToolFixture.h"
 #include "Table.h"
-#include "TableProbe.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,23 +8,6 @@ namespace zorvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NotebinToolTest : public ::testing::Test {
-protected:
-    TempDir dir;
-    std::string path = dir.file("Notebin.DB");
-
-    static ChildProcess::Result notebin(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), NOTEBIN_PATH);
-        return ChildProcess::run(arguments);
-    }
-
-    TableProbe probe{path};
-
-    std::vector<std::string> column(const std::string& query) const { return probe.column(query); }
-    std::string scalar(const std::string& query) const { return probe.scalar(query); }
-};
 
 TEST_F(NotebinToolTest, CreateMakesAnEmptyTechnoteTableInWalMode)
 {
@@ -159,10 +138,73 @@ TEST_F(NotebinToolTest, CheckChangesNothing)
     EXPECT_EQ(fs::last_write_time(path), before);
 }
 
+struct SearchIndex {
+    const char* name;
+    const char* statements;
+    int exitCode;
+    const char* finding;
+};
+
+void PrintTo(const SearchIndex& value, std::ostream* out) { *out << value.name; }
+
+class CheckSearchIndexTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
+
+constexpr const char* makeIndex =
+    "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
+    "tokenize='trigram');"
+    "CREATE TRIGGER NotebinTopicsInsert AFTER INSERT ON Notebin BEGIN "
+    "INSERT INTO NotebinTopics(rowid, Topic) VALUES (new.Id, new.Topic); END;"
+    "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');";
+
+TEST_P(CheckSearchIndexTest, ReportsWhetherTheIndexMatchesTheTable)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    ASSERT_EQ(probe.execute(GetParam().statements), "");
+    const auto before = fs::last_write_time(path);
+    const auto result = notebin({"check", path});
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
+    EXPECT_NE(result.output.find(GetParam().finding), std::string::npos) << result.output;
+    EXPECT_EQ(fs::last_write_time(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, CheckSearchIndexTest,
+    ::testing::Values(
+        SearchIndex{"None", "", 0, "search index: none"},
+        SearchIndex{"InStep", makeIndex, 0, "search index: NotebinTopics matches the table"},
+        SearchIndex{"KeptByTriggers",
+                    "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
+                    "tokenize='trigram');"
+                    "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
+                    "CREATE TRIGGER NotebinTopicsInsert AFTER INSERT ON Notebin BEGIN "
+                    "INSERT INTO NotebinTopics(rowid, Topic) VALUES (new.Id, new.Topic); END;"
+                    "INSERT INTO Notebin (Topic) VALUES ('ADDED LATER');",
+                    0, "search index: NotebinTopics matches the table"},
+        SearchIndex{"TopicChangedBehindItsBack",
+                    "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
+                    "tokenize='trigram');"
+                    "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
+                    "UPDATE Notebin SET Topic = 'SOMETHING ELSE ENTIRELY' WHERE Id = 3;",
+                    1, "search index: NotebinTopics does not match the table"},
+        SearchIndex{"RowAddedWithoutIt",
+                    "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
+                    "tokenize='trigram');"
+                    "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
+                    "INSERT INTO Notebin (Topic) VALUES ('NOT IN THE INDEX');",
+                    1, "search index: NotebinTopics does not match the table"},
+        SearchIndex{"OwnText", "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic);", 0,
+                    "search index: NotebinTopics keeps its own text"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
         {}, {"frobnicate"}, {"create"}, {"create", "a", "b"}, {"create", "a", "--sample"}, {"check"}, {"check", "a", "b"},
+        {"import"}, {"import", "a"}, {"import", "a", "b", "--dryrun"}, {"import", "a", "b", "--code-page"},
+        {"import", "a", "b", "--code-page", "cp437"}, {"export", "a"}, {"export", "a", "b", "c"},
+        {"export", "a", "b", "--overwrite"}, {"generate", "a"}, {"generate", "a", "--count", "-5"},
+        {"generate", "a", "--count", "many"}, {"generate", "a", "b", "--count", "5"},
+        {"generate", "a", "--count", "5", "--seed", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -178,9 +220,23 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_NE(overview.output.find("notebin create PATH [--samples]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin check PATH"), std::string::npos);
-    const auto create = notebin({"create", "--help"});
-    EXPECT_EQ(create.exitCode, 0);
-    EXPECT_NE(create.output.find("never overwritten"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin import TABLE SOURCE... [--dry-run] [--code-page N]"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin export TABLE DIR [--force]"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
+    const std::pair<const char*, std::vector<const char*>> commands[] = {
+        {"create", {"never overwritten"}},
+        {"check", {"number of technotes", "search index"}},
+        {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
+                    "keeps those line breaks", "one transaction", "--dry-run"}},
+        {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
+        {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
+    };
+    for (const auto& [command, phrases] : commands) {
+        const auto help = notebin({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        for (const auto* phrase : phrases)
+            EXPECT_NE(help.output.find(phrase), std::string::npos) << command << ": " << phrase;
+    }
 }
 
 }  // namespace

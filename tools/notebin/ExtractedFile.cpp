@@ -19,21 +19,22 @@ constexpr std::string_view bodyLabel = "Technote : ";
 constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view lineEnd = "\r\n";
 
-// Line indexes (from 0) of the header; the body starts after the last.
-enum HeaderLine : std::size_t {
-    titleLine,
-    ruleLine,
-    numberLine,
-    topicLabelLine = 4,
-    topicLine,
-    categoryLabelLine = 7,
-    categoryLine,
-    versionLabelLine = 10,
-    versionLine,
-    bodyLabelLine = 13,
-    headerLines,
+// Line indexes (from 0) of the values; the body starts after the header.
+constexpr std::size_t topicLine = 5;
+constexpr std::size_t categoryLine = 8;
+constexpr std::size_t versionLine = 11;
+constexpr std::size_t headerLines = 14;
+
+// The fixed lines of the header, in file order.
+struct FixedLine {
+    std::size_t index;
+    std::string_view text;
+    bool prefix = false;  // the line goes on with a value
 };
-constexpr std::size_t blankLines[] = {3, 6, 9, 12};
+constexpr FixedLine fixedLines[] = {
+    {0, title},        {1, rule}, {2, numberLabel, true}, {3, ""}, {4, topicLabel}, {6, ""},
+    {7, categoryLabel}, {9, ""},  {10, versionLabel},     {12, ""}, {13, bodyLabel},
+};
 
 std::string decode(std::string_view bytes)
 {
@@ -111,15 +112,12 @@ Technote ExtractedFile::parse(std::string_view bytes)
     const auto text = decode(bytes);
     const auto lines = TextLines::split(text);
     const Layout layout(lines);
-    layout.expect(titleLine, title);
-    layout.expect(ruleLine, rule);
-    layout.expectPrefix(numberLine, numberLabel);
-    for (auto index : blankLines)
-        layout.expect(index, "");
-    layout.expect(topicLabelLine, topicLabel);
-    layout.expect(categoryLabelLine, categoryLabel);
-    layout.expect(versionLabelLine, versionLabel);
-    layout.expect(bodyLabelLine, bodyLabel);
+    for (const auto& line : fixedLines) {
+        if (line.prefix)
+            layout.expectPrefix(line.index, line.text);
+        else
+            layout.expect(line.index, line.text);
+    }
 
     Technote technote;
     technote.topic = layout.value(topicLine);

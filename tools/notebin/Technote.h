@@ -12,6 +12,8 @@ struct Technote {
     std::string delphiVersion;
     std::string technoteSource;
     std::string body;
+
+    bool operator==(const Technote&) const = default;
 };
 
 // The fields in the order of TableSchema::technoteFields.

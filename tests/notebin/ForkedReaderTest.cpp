@@ -1,0 +1,60 @@
+#include "ForkedReader.h"
+#include "ToolErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace zorvane::notebin {
+namespace {
+
+std::string failure(ForkedReader& reader)
+{
+    return toolErrorText([&] { reader.finish(); });
+}
+
+TEST(ForkedReaderTest, HandsOverWhatTheChildWrites)
+{
+    ForkedReader reader("writer", [](int out) { ::write(out, "hello", 5); });
+    char text[5];
+    ASSERT_TRUE(reader.read(text, 5));
+    EXPECT_EQ(std::string(text, 5), "hello");
+    EXPECT_FALSE(reader.read(text, 1));
+    EXPECT_EQ(failure(reader), noToolError);
+}
+
+TEST(ForkedReaderTest, AnExceptionInTheChildBecomesAToolErrorWithItsMessage)
+{
+    ForkedReader reader("writer", [](int) { throw ToolError("not a Paradox table"); });
+    EXPECT_EQ(failure(reader), "not a Paradox table");
+}
+
+TEST(ForkedReaderTest, ACrashOfTheChildBecomesAToolErrorNamingIt)
+{
+    ForkedReader reader("pxlib", [](int out) {
+        ::write(out, "partial", 7);
+        std::abort();
+    });
+    char text[100];
+    EXPECT_FALSE(reader.read(text, sizeof text));
+    EXPECT_EQ(failure(reader), "pxlib crashed (Aborted)");
+}
+
+TEST(ForkedReaderTest, LeavingEarlyEndsAChildThatIsStillWriting)
+{
+    {
+        ForkedReader reader("writer", [](int out) {
+            const std::string block(4096, 'x');
+            while (::write(out, block.data(), block.size()) > 0) {
+            }
+        });
+        char text[10];
+        ASSERT_TRUE(reader.read(text, sizeof text));
+    }
+    SUCCEED() << "the reader did not wait for a child that never ends";
+}
+
+}  // namespace
+}  // namespace zorvane::notebin

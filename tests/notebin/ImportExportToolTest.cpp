@@ -1,0 +1,161 @@
+#include "NotebinToolFixture.h"
+#include "TechnoteExporter.h"
+
+namespace zorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string extracted(const std::string& topic, const std::string& category, const std::string& version,
+                      const std::string& body, const std::string& end = "\r\n")
+{
+    std::string file = "Zorvane" + end + "---------------" + end + "Technote No. : -1" + end + end + "Topic : " + end +
+                       topic + end + end + "Category : " + end + category + end + end + "Delphi Version : " + end +
+                       version + end + end + "Technote : " + end;
+    return body.empty() ? file : file + body + end;
+}
+
+class ImportExportTest : public NotebinToolTest {
+protected:
+    void SetUp() override { ASSERT_EQ(notebin({"create", path}).exitCode, 0); }
+
+    std::vector<std::string> stored() const
+    {
+        return column("SELECT quote(Category) || '|' || quote(Topic) || '|' || quote(DelphiVersion) || '|' || "
+                      "quote(TechnoteSource) || '|' || quote(replace(Technote, char(13), '\\r')) FROM Notebin "
+                      "ORDER BY Id");
+    }
+};
+
+TEST_F(ImportExportTest, ImportsExtractedFilesInEitherEncodingAndLineEnd)
+{
+    writeFile("utf8.txt", extracted("CAF\xC3\x89", "FORMS", "2.0", "line one\r\n\r\nline \xE2\x82\xAC"));
+    writeFile("windows.txt", extracted("CAF\xC9", "", "All", "\x80 only", "\n"));
+    const auto result = notebin({"import", path, dir.file("utf8.txt"), dir.file("windows.txt")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find(path + ": imported 2 technotes"), std::string::npos) << result.output;
+    EXPECT_EQ(stored(), (std::vector<std::string>{"'FORMS'|'CAFÉ'|'2.0'|NULL|'line one\\r\n\\r\nline €'",
+                                                  "NULL|'CAFÉ'|'All'|NULL|'€ only'"}));
+}
+
+TEST_F(ImportExportTest, ImportsAFolderOfExtractedFilesInNameOrder)
+{
+    fs::create_directory(dir.file("notes"));
+    writeFile("notes/b.txt", extracted("SECOND", "C", "1.0", ""));
+    writeFile("notes/a.txt", extracted("FIRST", "C", "1.0", "body"));
+    writeFile("notes/.hidden", "not a technote");
+    const auto result = notebin({"import", path, dir.file("notes")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find(dir.file("notes") + ": 2 technotes"), std::string::npos) << result.output;
+    EXPECT_EQ(column("SELECT Topic || '|' || quote(Technote) FROM Notebin ORDER BY Id"),
+              (std::vector<std::string>{"FIRST|'body'", "SECOND|NULL"}));
+}
+
+TEST_F(ImportExportTest, AFileOutOfLayoutIsNamedAndNothingIsAdded)
+{
+    writeFile("good.txt", extracted("GOOD", "C", "1.0", "body"));
+    writeFile("bad.txt", "Zorvane\r\n---------------\r\nTechnote No. : 1\r\n\r\nTitle : \r\n");
+    const auto result = notebin({"import", path, dir.file("good.txt"), dir.file("bad.txt")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errors.find(dir.file("bad.txt") + ": line 5: expected \"Topic : \""), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "0");
+}
+
+TEST_F(ImportExportTest, CutsAndReportsAValueTooLongForItsField)
+{
+    writeFile("long.txt", extracted(std::string(130, 'T'), "C", "1.0", ""));
+    const auto result = notebin({"import", path, dir.file("long.txt")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find(dir.file("long.txt") + ": Topic cut to 128 characters (it had 130)"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_EQ(scalar("SELECT length(Topic) FROM Notebin"), "128");
+}
+
+TEST_F(ImportExportTest, ExportWritesEachTechnoteToAFileNamedAfterIt)
+{
+    ASSERT_EQ(probe.execute("INSERT INTO Notebin (Id, Category, Topic, DelphiVersion, Technote) VALUES "
+                            "(7, 'FORMS', 'WHY/HOW: A \"TEST\"?', '2.0', 'one' || char(13, 10) || 'two'), "
+                            "(1234567, NULL, NULL, NULL, NULL)"),
+              "");
+    const auto result = notebin({"export", path, dir.file("out")});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("exported 2 technotes to " + dir.file("out")), std::string::npos) << result.output;
+    std::ifstream file(dir.file("out/000007 WHY HOW A TEST.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}),
+              "Zorvane\r\n---------------\r\nTechnote No. : 7\r\n\r\nTopic : \r\nWHY/HOW: A \"TEST\"?\r\n\r\n"
+              "Category : \r\nFORMS\r\n\r\nDelphi Version : \r\n2.0\r\n\r\nTechnote : \r\none\r\ntwo\r\n");
+    EXPECT_TRUE(fs::exists(dir.file("out/1234567.txt")));
+}
+
+TEST_F(ImportExportTest, ExportNeverOverwritesAFileUnlessForced)
+{
+    ASSERT_EQ(probe.execute("INSERT INTO Notebin (Topic) VALUES ('ONE'), ('TWO')"), "");
+    fs::create_directory(dir.file("out"));
+    writeFile("out/000002 TWO.txt", "precious");
+    const auto refused = notebin({"export", path, dir.file("out")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.errors.find("1 file is in the way (" + dir.file("out/000002 TWO.txt") + ")"), std::string::npos)
+        << refused.errors;
+    EXPECT_FALSE(fs::exists(dir.file("out/000001 ONE.txt"))) << "nothing is written";
+    std::ifstream kept(dir.file("out/000002 TWO.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+
+    EXPECT_EQ(notebin({"export", path, dir.file("out"), "--force"}).exitCode, 0);
+    std::ifstream replaced(dir.file("out/000002 TWO.txt"));
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(replaced), {}).starts_with("Zorvane\r\n"));
+}
+
+TEST_F(ImportExportTest, ExportThenImportGivesTheSameFieldsButWhatTheLayoutCannotCarry)
+{
+    fs::remove(path);
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    ASSERT_EQ(probe.execute("INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote) VALUES "
+                            "('', 'CAFÉ € ✓', NULL, 'GONE', 'lf' || char(10) || 'only' || char(10)),"
+                            "('C', '', '1.0', NULL, '  indented' || char(13, 10, 13, 10) || 'end' || char(13, 10)),"
+                            "('C', 'BLANK BODY', 'All', NULL, '')"),
+              "");
+    const auto expected = column(
+        "SELECT quote(nullif(Category, '')) || '|' || quote(nullif(Topic, '')) || '|' || "
+        "quote(nullif(DelphiVersion, '')) || '|' || quote(nullif(rtrim(replace(Technote, char(13, 10), char(10)), "
+        "char(10)), '')) FROM Notebin ORDER BY Id");
+    ASSERT_EQ(notebin({"export", path, dir.file("out")}).exitCode, 0);
+
+    const auto copy = dir.file("copy.DB");
+    ASSERT_EQ(notebin({"create", copy}).exitCode, 0);
+    const auto result = notebin({"import", copy, dir.file("out")});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    const TableProbe copied(copy);
+    EXPECT_EQ(copied.column("SELECT quote(Category) || '|' || quote(Topic) || '|' || quote(DelphiVersion) || '|' || "
+                            "quote(replace(Technote, char(13, 10), char(10))) FROM Notebin ORDER BY Id"),
+              expected);
+    EXPECT_EQ(copied.scalar("SELECT count(*) FROM Notebin WHERE TechnoteSource IS NOT NULL OR replace(Technote, "
+                            "char(13, 10), '') LIKE '%' || char(10) || '%'"),
+              "0")
+        << "no source, and every line break is CR LF";
+}
+
+TEST(TechnoteExporterTest, NamesFilesAfterNumberAndTopic)
+{
+    const struct {
+        std::int64_t number;
+        const char* topic;
+        const char* name;
+    } cases[] = {
+        {17, "HOW TO PRINT A FORM", "000017 HOW TO PRINT A FORM.txt"},
+        {1, "A/B\\C:D*E?F\"G<H>I|J", "000001 A B C D E F G H I J.txt"},
+        {2, "  TABS\tAND   SPACES  ", "000002 TABS AND SPACES.txt"},
+        {3, "ENDS WITH DOTS...", "000003 ENDS WITH DOTS.txt"},
+        {4, "", "000004.txt"},
+        {5, "???", "000005.txt"},
+        {1234567, "CAFÉ", "1234567 CAFÉ.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(notebin::TechnoteExporter::fileName(c.number, c.topic), c.name);
+    const auto longName = notebin::TechnoteExporter::fileName(9, std::string(100, 'X') + "É");
+    EXPECT_EQ(longName, "000009 " + std::string(80, 'X') + ".txt");
+}
+
+}  // namespace
+}  // namespace zorvane::test
