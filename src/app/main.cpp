@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     frmMain = new TfrmMain;
     AboutBox = new TAboutBox(frmMain);
     frmSearch = new TfrmSearch(frmMain);
-    frmResult = new TfrmResult(frmMain);
+    frmResult = new TfrmResult(executableDirectory(), frmMain);
     frmMain->show();
     const int code = application.exec();
     delete frmMain;

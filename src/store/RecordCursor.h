@@ -47,6 +47,10 @@ public:
     void Cancel();
     void Delete();
 
+    // Leaves the edit or insert state: the controls hand their text over, then
+    // a modified record is posted and an untouched one cancelled.
+    void CheckBrowseMode() { settle(); }
+
     // Moves of a grid: through the settling step, like Next and Prior.
     void First();
     void Last();

@@ -1,7 +1,8 @@
 #include "DBEdit.h"
 
+#include "UpperCaseValidator.h"
+
 #include <QContextMenuEvent>
-#include <QValidator>
 
 #include <algorithm>
 
@@ -9,16 +10,6 @@ namespace zorvane {
 namespace {
 
 constexpr int unlimitedLength = 32767;
-
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 }  // namespace
 

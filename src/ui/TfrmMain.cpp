@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "StatusText.h"
 #include "TAboutBox.h"
+#include "TfrmSearch.h"
 #include "ToolbarImages.h"
 
 #include <QAction>
@@ -121,12 +122,11 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     Application::runGuarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() = default;
-
-QString TfrmMain::executableDirectory()
+TfrmMain::~TfrmMain()
 {
-    const auto path = QCoreApplication::applicationFilePath();
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // The bound controls and their data source go before the table they use.
+    delete PageControl;
+    delete DataSource;
 }
 
 // --- building the window -----------------------------------------------------
@@ -432,7 +432,7 @@ void TfrmMain::Extracttechnote1Click() {}
 
 void TfrmMain::Print1Click() {}
 
-void TfrmMain::Search1Click() {}
+void TfrmMain::Search1Click() { frmSearch->exec(); }
 
 void TfrmMain::ToolButton7Click()
 {

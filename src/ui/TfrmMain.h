@@ -5,6 +5,7 @@
 #include "DBMemo.h"
 #include "DataSource.h"
 #include "Table.h"
+#include "TableLocation.h"
 
 #include <QMainWindow>
 
@@ -31,9 +32,6 @@ public:
     // `tableDirectory` holds Notebin.DB; the executable's own directory in the program.
     explicit TfrmMain(const QString& tableDirectory = executableDirectory(), QWidget* parent = nullptr);
     ~TfrmMain() override;
-
-    // The directory of the running executable, with its trailing separator.
-    static QString executableDirectory();
 
     // Components
     zorvane::Table Table;

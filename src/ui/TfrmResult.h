@@ -1,13 +1,66 @@
 #pragma once
 
+#include "DBEdit.h"
+#include "DBGrid.h"
+#include "DBMemo.h"
+#include "DataSource.h"
+#include "Query.h"
+#include "TableLocation.h"
+
 #include <QDialog>
+
+class QComboBox;
+class QHeaderView;
+class QLabel;
+class QTabWidget;
 
 namespace zorvane {
 
-// The window that shows a search's result.
+// The search result: the matches in a grid on the Index page, one of them on
+// the TechNote page, both live on the technote table. Escape closes it from
+// any control and drops a change not stored yet; the close box stores it.
 class TfrmResult : public QDialog {
 public:
-    explicit TfrmResult(QWidget* parent = nullptr);
+    // `tableDirectory` holds Notebin.DB; the executable's own directory in the program.
+    explicit TfrmResult(const QString& tableDirectory = executableDirectory(), QWidget* parent = nullptr);
+    ~TfrmResult() override;
+
+    zorvane::Query Query;
+    zorvane::DataSource* DataSource;
+
+    QTabWidget* PageControl;
+    QWidget* Index;
+    QHeaderView* HeaderControl;
+    DBGrid* DBIndex;
+    QWidget* TechNote;
+    QLabel* Label1;
+    DBEdit* Topic;
+    QLabel* Label3;
+    QComboBox* DelphiVersion;
+    QLabel* Label2;
+    QComboBox* Category;
+    QLabel* Label4;
+    DBEdit* TechnoteSource;
+    QLabel* Label5;
+    DBMemo* Information;
+
+    void FormShow();
+    void FormClose();
+    void DBIndexCellClick();
+    void FormKeyPress(QChar key);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildIndexPage();
+    void buildTechNotePage();
+
+    bool discarding_ = false;  // closing by Escape
 };
 
 }  // namespace zorvane

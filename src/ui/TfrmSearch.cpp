@@ -1,12 +1,93 @@
 #include "TfrmSearch.h"
 
+#include "Application.h"
+#include "Forms.h"
+#include "TfrmResult.h"
+#include "UpperCaseValidator.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
 namespace zorvane {
 
+QString resultCaption(qint64 count) { return QStringLiteral("Search Result - %1 Technote(s) found").arg(count); }
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* hint,
+                    QStyle::StandardPixmap glyph, const QRect& geometry)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(glyph), QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setGeometry(geometry);
+    button->setAutoDefault(true);  // Enter presses the button that has the focus
+    return button;
+}
+
+}  // namespace
+
 TfrmSearch::TfrmSearch(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("SQL Search"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(348, 113);
+
+    Search = new QGroupBox(QStringLiteral("&Text to search for :"), this);
+    Search->setObjectName(QStringLiteral("Search"));
+    Search->setGeometry(8, 8, 329, 65);
+    SearchText = new QLineEdit(Search);
+    SearchText->setObjectName(QStringLiteral("SearchText"));
+    SearchText->setToolTip(QStringLiteral("Text to search for in topics"));
+    SearchText->setGeometry(16, 24, 297, 21);
+    SearchText->setValidator(new UpperCaseValidator(SearchText));
+    SearchText->setMaxLength(std::numeric_limits<int>::max());
+
+    SearchBitBtn = button(this, "SearchBitBtn", "Searc&h", "Begin search", QStyle::SP_DialogOkButton,
+                          QRect(168, 80, 83, 25));
+    SearchBitBtn->setDefault(true);
+    CancelBitBtn = button(this, "CancelBitBtn", "Ca&ncel", "Cancel search", QStyle::SP_DialogCancelButton,
+                          QRect(256, 80, 83, 25));
+    connect(SearchBitBtn, &QPushButton::clicked, this, &TfrmSearch::searchPressed);
+    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(SearchText, SearchBitBtn);
+    setTabOrder(SearchBitBtn, CancelBitBtn);
+}
+
+void TfrmSearch::showEvent(QShowEvent* event)
+{
+    if (const auto* screen = QGuiApplication::primaryScreen()) {
+        auto frame = frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+    }
+    SearchText->setFocus();
+    QDialog::showEvent(event);
+}
+
+// The button's result comes first; the dialog closes only once the search,
+// and the result window it shows, are over, a failure reported on the way.
+void TfrmSearch::searchPressed()
+{
+    setResult(QDialog::Accepted);
+    Application::runGuarded([this] { SearchBitBtnClick(); });
+    done(QDialog::Accepted);
+}
+
+void TfrmSearch::SearchBitBtnClick()
+{
+    auto& query = frmResult->Query;
+    query.Close();
+    query.setSearchText(SearchText->text().toStdString());
+    query.Open();
+    frmResult->setWindowTitle(resultCaption(query.recordCount()));
+    frmResult->exec();
 }
 
 }  // namespace zorvane

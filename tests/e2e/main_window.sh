@@ -56,6 +56,16 @@ wait_for test "$(table_value "$work" 'SELECT count(*) FROM Notebin')" = 48 || fa
   fail "deleted the wrong technote"
 xdotool windowfocus --sync "$window"
 
+# Search the topics: the result window names the number found; Escape closes it and the dialog.
+xdotool key alt+s
+focus_window_named "SQL Search"
+xdotool type --delay 30 'tquery'
+xdotool key Return
+focus_window_named 'Search Result - 1 Technote\(s\) found'
+xdotool key Escape
+wait_for bash -c "! xdotool search --onlyvisible --name '^SQL Search$'" || fail "search dialog still open"
+xdotool windowfocus --sync "$window"
+
 # Escape in the prompt keeps the program running.
 xdotool key alt+f
 xdotool key c
