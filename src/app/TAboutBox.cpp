@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "FormParts.h"
 #include "ToolbarImages.h"
 
 #include <QFrame>
@@ -31,7 +32,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(formFont());
     setFixedSize(323, 276);
 
     Panel1 = new QFrame(this);

@@ -1,10 +1,12 @@
 #include "TfrmMain.h"
 
 #include "Application.h"
+#include "FormParts.h"
 #include "Forms.h"
 #include "MessageBoxes.h"
 #include "StatusText.h"
 #include "TAboutBox.h"
+#include "TechNoteControls.h"
 #include "TfrmSearch.h"
 #include "ToolbarImages.h"
 
@@ -21,7 +23,6 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -50,32 +51,6 @@ const QStringList categoryList = {
 const QStringList versionList = {"1.0", "2.0", "3.0", "All"};
 const QStringList gridFields = {"Category", "Topic", "DelphiVersion", "TechnoteSource"};
 const QStringList headerTexts = {"Category", "Title", "Delphi Version", "Technote Source"};
-
-QFont formFont() { return QFont(QStringLiteral("MS Sans Serif"), 8); }
-
-QLabel* label(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), page);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    label->adjustSize();
-    label->move(left, top);
-    return label;
-}
-
-QComboBox* comboBox(QWidget* page, const char* name, const QStringList& items, const QRect& geometry)
-{
-    auto* box = new QComboBox(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);  // typed text stays as typed
-    box->setMaxVisibleItems(comboVisibleRows);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setGeometry(geometry);
-    return box;
-}
 
 QMargins frameMarginsOf(const QWidget& window)
 {
@@ -229,19 +204,7 @@ void TfrmMain::buildIndexPage()
     Index->setObjectName(QStringLiteral("Index"));
     PageControl->addTab(Index, QStringLiteral("Index"));
 
-    HeaderControl = new QHeaderView(Qt::Horizontal, Index);
-    HeaderControl->setObjectName(QStringLiteral("HeaderControl"));
-    auto* titles = new QStandardItemModel(0, headerTexts.size(), HeaderControl);
-    titles->setHorizontalHeaderLabels(headerTexts);
-    HeaderControl->setModel(titles);
-    HeaderControl->setSectionResizeMode(QHeaderView::Fixed);
-    HeaderControl->setSectionsClickable(false);
-    HeaderControl->setStretchLastSection(false);
-    HeaderControl->setMinimumSectionSize(0);
-    HeaderControl->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    HeaderControl->setGeometry(8, 8, 4 * 50, 17);
-    for (int section = 0; section < headerTexts.size(); ++section)
-        HeaderControl->resizeSection(section, 50);
+    HeaderControl = makeHeaderStrip(Index, headerTexts);
 
     DBIndex = new DBGrid(*DataSource, gridFields, Index);
     DBIndex->setObjectName(QStringLiteral("DBIndex"));
@@ -258,31 +221,11 @@ void TfrmMain::buildTechNotePage()
     TechNote->setObjectName(QStringLiteral("TechNote"));
     PageControl->addTab(TechNote, QStringLiteral("TechNote"));
 
-    Topic = new DBEdit(*DataSource, QStringLiteral("Topic"), TechNote);
-    Topic->setObjectName(QStringLiteral("Topic"));
-    Topic->setGeometry(16, 24, 289, 21);
-    Topic->setUpperCase(true);
-    DelphiVersion = comboBox(TechNote, "DelphiVersion", versionList, QRect(328, 24, 49, 21));
-    Category = comboBox(TechNote, "Category", categoryList, QRect(16, 72, 297, 21));
-    TechnoteSource = new DBEdit(*DataSource, QStringLiteral("TechnoteSource"), TechNote);
-    TechnoteSource->setObjectName(QStringLiteral("TechnoteSource"));
-    TechnoteSource->setGeometry(328, 72, 289, 21);
-    TechnoteSource->setUpperCase(true);
-    Information = new DBMemo(*DataSource, QStringLiteral("Technote"), TechNote);
-    Information->setObjectName(QStringLiteral("Information"));
+    const auto controls = makeTechNoteControls(TechNote, *DataSource, {versionList, categoryList, true, true});
+    static_cast<TechNoteControls&>(*this) = controls;
+    for (auto* box : {DelphiVersion, Category})
+        box->setMaxVisibleItems(comboVisibleRows);
     Information->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
-    Information->setGeometry(16, 120, 601, 215);
-
-    Label1 = label(TechNote, "Label1", "To&pic : ", 8, 8, Topic);
-    Label3 = label(TechNote, "Label3", "Delphi &Version :", 320, 8, DelphiVersion);
-    Label2 = label(TechNote, "Label2", "&Category :", 8, 56, Category);
-    Label4 = label(TechNote, "Label4", "Technote Source/&Author :", 320, 56, TechnoteSource);
-    Label5 = label(TechNote, "Label5", "T&echnote :", 8, 104, Information);
-
-    setTabOrder(Topic, DelphiVersion);
-    setTabOrder(DelphiVersion, Category);
-    setTabOrder(Category, TechnoteSource);
-    setTabOrder(TechnoteSource, Information);
 }
 
 void TfrmMain::buildStatusBar()

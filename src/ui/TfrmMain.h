@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TechNoteControls.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBMemo.h"
@@ -25,7 +26,7 @@ namespace zorvane {
 // The main window: a tool bar and menu bar with every command, the Index page
 // with its grid of technotes, the TechNote page with one technote's fields,
 // and the status line with the count and the date and time.
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TechNoteControls {
     Q_OBJECT
 
 public:
@@ -70,16 +71,6 @@ public:
     QHeaderView* HeaderControl;
     DBGrid* DBIndex;
     QWidget* TechNote;
-    QLabel* Label1;
-    DBEdit* Topic;
-    QLabel* Label3;
-    QComboBox* DelphiVersion;
-    QLabel* Label2;
-    QComboBox* Category;
-    QLabel* Label4;
-    DBEdit* TechnoteSource;
-    QLabel* Label5;
-    DBMemo* Information;
 
     // Status line
     QLabel* StatusPanel0;

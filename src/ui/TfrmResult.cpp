@@ -1,42 +1,20 @@
 #include "TfrmResult.h"
 
+#include "FormParts.h"
+#include "TechNoteControls.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTabWidget>
 
 namespace zorvane {
 namespace {
 
 constexpr QChar escape(27);
-
-QLabel* label(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), page);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    label->adjustSize();
-    label->move(left, top);
-    return label;
-}
-
-// Free text; the lists only offer values, nothing typed here is ever stored.
-QComboBox* comboBox(QWidget* page, const char* name, const QStringList& items, const QRect& geometry)
-{
-    auto* box = new QComboBox(page);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setGeometry(geometry);
-    return box;
-}
 
 }  // namespace
 
@@ -47,7 +25,7 @@ TfrmResult::TfrmResult(const QString& tableDirectory, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmResult"));
     setWindowTitle(QStringLiteral("Search Result"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(formFont());
     setFixedSize(688, 453);
     Query.setDatabaseName(tableDirectory.toStdString());
 
@@ -73,18 +51,7 @@ void TfrmResult::buildIndexPage()
     Index = new QWidget;
     Index->setObjectName(QStringLiteral("Index"));
     PageControl->addTab(Index, QStringLiteral("Index"));
-    HeaderControl = new QHeaderView(Qt::Horizontal, Index);
-    HeaderControl->setObjectName(QStringLiteral("HeaderControl"));
-    const QStringList titles = {"Title", "Delphi Version", "Technote Source"};
-    auto* model = new QStandardItemModel(0, titles.size(), HeaderControl);
-    model->setHorizontalHeaderLabels(titles);
-    HeaderControl->setModel(model);
-    HeaderControl->setSectionResizeMode(QHeaderView::Fixed);
-    HeaderControl->setSectionsClickable(false);
-    HeaderControl->setStretchLastSection(false);
-    HeaderControl->setMinimumSectionSize(0);
-    HeaderControl->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    HeaderControl->setGeometry(8, 8, 300, 17);
+    HeaderControl = makeHeaderStrip(Index, {"Title", "Delphi Version", "Technote Source"});
 
     DBIndex = new DBGrid(*DataSource, {"Topic", "DelphiVersion", "TechnoteSource"}, Index);
     DBIndex->setObjectName(QStringLiteral("DBIndex"));
@@ -101,31 +68,14 @@ void TfrmResult::buildTechNotePage()
     TechNote->setObjectName(QStringLiteral("TechNote"));
     PageControl->addTab(TechNote, QStringLiteral("TechNote"));
 
-    Topic = new DBEdit(*DataSource, QStringLiteral("Topic"), TechNote);
-    Topic->setObjectName(QStringLiteral("Topic"));
-    Topic->setGeometry(16, 24, 289, 21);
-    DelphiVersion = comboBox(TechNote, "DelphiVersion", {"1.0", "2.0", "3.0"}, QRect(328, 24, 49, 21));
-    Category = comboBox(TechNote, "Category",
-                        {"ActiveX", "Communications", "Components", "Database", "File Handling", "Printing",
-                         "Reporting", "System"},
-                        QRect(16, 72, 297, 21));
-    TechnoteSource = new DBEdit(*DataSource, QStringLiteral("TechnoteSource"), TechNote);
-    TechnoteSource->setObjectName(QStringLiteral("TechnoteSource"));
-    TechnoteSource->setGeometry(328, 72, 289, 21);
-    Information = new DBMemo(*DataSource, QStringLiteral("Technote"), TechNote);
-    Information->setObjectName(QStringLiteral("Information"));
+    const auto controls = makeTechNoteControls(
+        TechNote, *DataSource,
+        {{"1.0", "2.0", "3.0"},
+         {"ActiveX", "Communications", "Components", "Database", "File Handling", "Printing", "Reporting", "System"},
+         false,
+         false});
+    static_cast<TechNoteControls&>(*this) = controls;
     Information->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    Label1 = label(TechNote, "Label1", "To&pic : ", 8, 8, Topic);
-    Label3 = label(TechNote, "Label3", "Delphi &Version :", 320, 8, nullptr);
-    Label2 = label(TechNote, "Label2", "&Category :", 8, 56, Category);
-    Label4 = label(TechNote, "Label4", "Technote Source/&Author :", 320, 56, TechnoteSource);
-    Label5 = label(TechNote, "Label5", "T&echnote :", 8, 104, Information);
-
-    setTabOrder(Topic, DelphiVersion);
-    setTabOrder(DelphiVersion, Category);
-    setTabOrder(Category, TechnoteSource);
-    setTabOrder(TechnoteSource, Information);
 }
 
 void TfrmResult::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TechNoteControls.h"
 #include "DBEdit.h"
 #include "DBGrid.h"
 #include "DBMemo.h"
@@ -19,7 +20,7 @@ namespace zorvane {
 // The search result: the matches in a grid on the Index page, one of them on
 // the TechNote page, both live on the technote table. Escape closes it from
 // any control and drops a change not stored yet; the close box stores it.
-class TfrmResult : public QDialog {
+class TfrmResult : public QDialog, public TechNoteControls {
 public:
     // `tableDirectory` holds Notebin.DB; the executable's own directory in the program.
     explicit TfrmResult(const QString& tableDirectory = executableDirectory(), QWidget* parent = nullptr);
@@ -33,16 +34,6 @@ public:
     QHeaderView* HeaderControl;
     DBGrid* DBIndex;
     QWidget* TechNote;
-    QLabel* Label1;
-    DBEdit* Topic;
-    QLabel* Label3;
-    QComboBox* DelphiVersion;
-    QLabel* Label2;
-    QComboBox* Category;
-    QLabel* Label4;
-    DBEdit* TechnoteSource;
-    QLabel* Label5;
-    DBMemo* Information;
 
     void FormShow();
     void FormClose();

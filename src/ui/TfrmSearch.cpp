@@ -1,6 +1,7 @@
 #include "TfrmSearch.h"
 
 #include "Application.h"
+#include "FormParts.h"
 #include "Forms.h"
 #include "TfrmResult.h"
 #include "UpperCaseValidator.h"
@@ -36,7 +37,7 @@ TfrmSearch::TfrmSearch(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("SQL Search"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(formFont());
     setFixedSize(348, 113);
 
     Search = new QGroupBox(QStringLiteral("&Text to search for :"), this);
