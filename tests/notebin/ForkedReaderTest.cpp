@@ -42,6 +42,13 @@ TEST(ForkedReaderTest, ACrashOfTheChildBecomesAToolErrorNamingIt)
     EXPECT_EQ(failure(reader), "pxlib crashed (Aborted)");
 }
 
+TEST(ForkedReaderTest, AChildSilentForTooLongIsStopped)
+{
+    ForkedReader reader("pxlib", [](int) { ::pause(); }, std::chrono::milliseconds(100));
+    char text[1];
+    EXPECT_EQ(toolErrorText([&] { reader.read(text, 1); }), "pxlib gave no answer for 100 ms and was stopped");
+}
+
 TEST(ForkedReaderTest, LeavingEarlyEndsAChildThatIsStillWriting)
 {
     {

@@ -133,6 +133,17 @@ TEST_F(ParadoxTechnotesTest, ErrorsNameTheRecordAndField)
         << readError();
 }
 
+TEST_F(ParadoxTechnotesTest, StopsPxlibWhenADamagedHeaderSendsItIntoALoop)
+{
+    ParadoxFixture table(path, ParadoxFixture::technoteFields());
+    table.add({std::string("C"), std::string("T"), std::nullopt, std::nullopt, std::nullopt});
+    table.write();
+    // A key in the header's encryption field of a table that is not encrypted.
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).seekp(0x5F).put('\x6E');
+    const auto error = toolErrorText([&] { ParadoxTable(path, std::chrono::milliseconds(500)).next(); });
+    EXPECT_EQ(error, path + ": pxlib gave no answer for 500 ms and was stopped; the table may be damaged");
+}
+
 TEST_F(ParadoxTechnotesTest, RefusesFilesThatAreNoReadableParadoxTable)
 {
     const auto writeBytes = [](const std::string& p, const std::string& bytes) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ std::string readText(int descriptor)
     return text;
 }
 
+std::string spoken(std::chrono::milliseconds time)
+{
+    const auto count = time.count();
+    return count % 1000 == 0 ? std::to_string(count / 1000) + " seconds" : std::to_string(count) + " ms";
+}
+
 void closePipe(int ends[2])
 {
     ::close(ends[0]);
@@ -64,7 +71,10 @@ void closePipe(int ends[2])
 
 }  // namespace
 
-ForkedReader::ForkedReader(std::string name, const std::function<void(int)>& work) : name_(std::move(name))
+ForkedReader::ForkedReader(std::string name, const std::function<void(int)>& work,
+                           std::chrono::milliseconds silenceLimit)
+    : name_(std::move(name))
+    , silenceLimit_(silenceLimit)
 {
     int output[2];
     int errors[2];
@@ -104,6 +114,7 @@ ForkedReader::~ForkedReader()
 bool ForkedReader::read(char* buffer, std::size_t size)
 {
     while (size > 0) {
+        waitForOutput();
         const auto count = ::read(output_, buffer, size);
         if (count < 0 && errno == EINTR)
             continue;
@@ -127,6 +138,21 @@ void ForkedReader::finish()
         const auto message = readText(errors_);
         throw ToolError(message.empty() ? name_ + " failed with exit code " + std::to_string(WEXITSTATUS(status_)) : message);
     }
+}
+
+void ForkedReader::waitForOutput()
+{
+    if (silenceLimit_ == noLimit)
+        return;
+    pollfd output{output_, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&output, 1, static_cast<int>(silenceLimit_.count()))) < 0 && errno == EINTR) {
+    }
+    if (ready != 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    reap();
+    throw ToolError(name_ + " gave no answer for " + spoken(silenceLimit_) + " and was stopped");
 }
 
 void ForkedReader::reap()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -12,15 +13,20 @@ namespace zorvane::notebin {
 // damaged file) ends only the child and becomes a ToolError here.
 class ForkedReader {
 public:
+    static constexpr std::chrono::milliseconds noLimit{-1};
+
     // `work` runs in the child and writes to the descriptor it is given. An
     // exception it throws ends the child; its message is the failure here.
-    // `name` says in messages what crashed.
-    ForkedReader(std::string name, const std::function<void(int)>& work);
+    // `name` says in messages what failed. A child that writes nothing for
+    // `silenceLimit` is taken to be caught in a loop and is stopped.
+    ForkedReader(std::string name, const std::function<void(int)>& work,
+                 std::chrono::milliseconds silenceLimit = noLimit);
     ~ForkedReader();
     ForkedReader(const ForkedReader&) = delete;
     ForkedReader& operator=(const ForkedReader&) = delete;
 
-    // Fills `buffer` with the next `size` bytes; false when the output ends first.
+    // Fills `buffer` with the next `size` bytes; false when the output ends
+    // first. Throws ToolError when the child stays silent too long.
     bool read(char* buffer, std::size_t size);
 
     // Waits for the child to end, ignoring output not read yet; throws
@@ -29,8 +35,10 @@ public:
 
 private:
     void reap();
+    void waitForOutput();
 
     std::string name_;
+    std::chrono::milliseconds silenceLimit_;
     pid_t pid_ = -1;
     int output_ = -1;
     int errors_ = -1;

@@ -128,9 +128,9 @@ void refuseSqlite(const std::string& path)
 
 }  // namespace
 
-ParadoxTable::ParadoxTable(std::string path)
+ParadoxTable::ParadoxTable(std::string path, std::chrono::milliseconds silence)
     : path_((refuseSqlite(path), std::move(path)))
-    , reader_("pxlib", [this](int output) { TableDump(path_, output).run(); })
+    , reader_("pxlib", [this](int output) { TableDump(path_, output).run(); }, silence)
 {
     readHeader();
 }
@@ -163,7 +163,13 @@ std::uint32_t ParadoxTable::readNumber()
 std::string ParadoxTable::readBytes(std::size_t size)
 {
     std::string bytes(size, '\0');
-    if (!reader_.read(bytes.data(), size))
+    bool complete = false;
+    try {
+        complete = reader_.read(bytes.data(), size);
+    } catch (const ToolError& e) {
+        fail(std::string(e.what()) + "; the table may be damaged");
+    }
+    if (!complete)
         readerFailed();
     return bytes;
 }

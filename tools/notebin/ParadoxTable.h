@@ -2,6 +2,7 @@
 
 #include "ForkedReader.h"
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -27,8 +28,12 @@ public:
     static constexpr int memoType = 0x0C;
     static constexpr int formattedMemoType = 0x0E;
 
+    // pxlib loops for ever on some damaged headers; this long without a
+    // record from it is taken as such a loop.
+    static constexpr std::chrono::milliseconds silenceLimit{30'000};
+
     // Throws ToolError naming the file when it is not a readable Paradox table.
-    explicit ParadoxTable(std::string path);
+    explicit ParadoxTable(std::string path, std::chrono::milliseconds silence = silenceLimit);
 
     const std::string& path() const { return path_; }
     int codePage() const { return codePage_; }
