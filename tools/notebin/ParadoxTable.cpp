@@ -6,11 +6,13 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace zorvane::notebin {
 namespace {
@@ -27,15 +29,17 @@ public:
 
     void run()
     {
-        std::unique_ptr<pxdoc_t, void (*)(pxdoc_t*)> doc(PX_new3(collect, nullptr, nullptr, nullptr, this), PX_delete);
-        if (!doc || PX_open_file(doc.get(), path_.c_str()) < 0)
+        // Never freed: the process ends after this, and freeing a table pxlib
+        // half opened could crash it and hide the real message.
+        pxdoc_t* doc = PX_new3(collect, nullptr, nullptr, nullptr, this);
+        if (!doc || PX_open_file(doc, path_.c_str()) < 0)
             throw ToolError("not a Paradox table" + libraryMessages());
         const pxhead_t& head = *doc->px_head;
         checkIsTable(head);
         writeHeader(head);
         std::string record(static_cast<std::size_t>(head.px_recordsize), '\0');
         for (int number = 0; number < head.px_numrecords; ++number) {
-            if (!PX_get_record(doc.get(), number, record.data()))
+            if (!PX_get_record(doc, number, record.data()))
                 throw ToolError("record " + std::to_string(number + 1) + " cannot be read" + libraryMessages());
             write(record);
         }
