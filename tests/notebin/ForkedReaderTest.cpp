@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace zorvane::notebin {
@@ -51,16 +53,20 @@ TEST(ForkedReaderTest, AChildSilentForTooLongIsStopped)
 
 TEST(ForkedReaderTest, LeavingEarlyEndsAChildThatIsStillWriting)
 {
+    pid_t child = 0;
     {
         ForkedReader reader("writer", [](int out) {
+            const pid_t self = ::getpid();
+            ::write(out, &self, sizeof self);
             const std::string block(4096, 'x');
             while (::write(out, block.data(), block.size()) > 0) {
             }
         });
-        char text[10];
-        ASSERT_TRUE(reader.read(text, sizeof text));
+        ASSERT_TRUE(reader.read(reinterpret_cast<char*>(&child), sizeof child));
+        EXPECT_EQ(::kill(child, 0), 0) << "still writing";
     }
-    SUCCEED() << "the reader did not wait for a child that never ends";
+    EXPECT_EQ(::kill(child, 0), -1) << "ended and reaped";
+    EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace
