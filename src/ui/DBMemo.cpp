@@ -1,6 +1,7 @@
 #include "DBMemo.h"
 
 #include <QContextMenuEvent>
+#include <QScrollBar>
 
 namespace zorvane {
 
@@ -45,7 +46,14 @@ void DBMemo::showField()
 
 QString DBMemo::typedText() const { return fieldTextOf(toPlainText()); }
 
-qreal DBMemo::lineWidth() const { return viewport()->width() - 2 * document()->documentMargin(); }
+// From the memo's own size, not its viewport's: a memo on a page never shown
+// has not laid its viewport out yet.
+qreal DBMemo::lineWidth() const
+{
+    const bool scrollBar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const int viewportWidth = contentsRect().width() - (scrollBar ? verticalScrollBar()->sizeHint().width() : 0);
+    return viewportWidth - 2 * document()->documentMargin();
+}
 
 void DBMemo::insertFromMimeData(const QMimeData* source)
 {

@@ -5,7 +5,13 @@
 #include "Forms.h"
 #include "MessageBoxes.h"
 #include "StatusText.h"
+#include "DisplayLines.h"
+#include "ExtractFile.h"
+#include "OutputError.h"
+#include "SharedPrinter.h"
 #include "TAboutBox.h"
+#include "TechnotePrinter.h"
+#include "TechnoteSaveDialog.h"
 #include "TechNoteControls.h"
 #include "TfrmSearch.h"
 #include "ToolbarImages.h"
@@ -18,6 +24,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
@@ -80,6 +89,7 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     setCentralWidget(PageControl);
+    SaveDialog = new TechnoteSaveDialog(this);
     buildIndexPage();
     buildTechNotePage();
     buildStatusBar();
@@ -371,9 +381,52 @@ void TfrmMain::Savetechnote1Click()
     Table.Post();
 }
 
-void TfrmMain::Extracttechnote1Click() {}
+// The display lines of the memo as it lays its text out at its width.
+QStringList TfrmMain::informationLines() const
+{
+    return displayLines(Information->toPlainText(), Information->font(), Information->lineWidth());
+}
 
-void TfrmMain::Print1Click() {}
+void TfrmMain::Extracttechnote1Click()
+{
+    const auto fileName = SaveDialog->Execute();
+    if (!fileName)
+        return;
+    const ExtractedTechnote technote{Table.recordNumber(), Topic->text(), Category->currentText(),
+                                     DelphiVersion->currentText(), informationLines()};
+    writeExtractFile(*fileName, extractFileBytes(technote));
+}
+
+void TfrmMain::Print1Click()
+{
+    // Printing runs no event loop of its own; a second Print could only come
+    // from one started meanwhile, which the shared printer refuses.
+    if (printing_)
+        throw OutputError("Printing in progress");
+    auto& printer = sharedPrinter();
+    if (!PrintDialog) {
+        if (QPrinterInfo::defaultPrinterName().isEmpty())
+            throw OutputError("There is no default printer currently selected");
+        PrintDialog = new QPrintDialog(&printer, this);
+        PrintDialog->setObjectName(QStringLiteral("PrintDialog"));
+        PrintDialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                                QAbstractPrintDialog::PrintSelection);
+    }
+    if (PrintDialog->exec() != QDialog::Accepted)
+        return;
+    if (!printer.isValid())
+        throw OutputError("Operation not supported on selected printer");
+    printing_ = true;
+    const PrintedTechnote technote{Topic->text(), Category->currentText(), DelphiVersion->currentText(),
+                                   informationLines()};
+    try {
+        printTechnote(printer, technote);
+    } catch (...) {
+        printing_ = false;
+        throw;
+    }
+    printing_ = false;
+}
 
 void TfrmMain::Search1Click() { frmSearch->exec(); }
 

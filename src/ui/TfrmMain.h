@@ -15,6 +15,8 @@ class QComboBox;
 class QHeaderView;
 class QLabel;
 class QMenu;
+class QPrintDialog;
+class QPrinter;
 class QSessionManager;
 class QTabWidget;
 class QTimer;
@@ -39,6 +41,8 @@ public:
     zorvane::DataSource* DataSource;
     QTimer* Timer1;
     QList<QIcon> ToolbarImageList;
+    class TechnoteSaveDialog* SaveDialog;
+    QPrintDialog* PrintDialog = nullptr;  // made at the first Print, on the shared printer
 
     // Menu bar
     QMenu* File1;
@@ -113,12 +117,14 @@ private:
     void applyOuterSize();
     void followCurrentRecord();
     void showCategoryAndVersion(const QString& category, const QString& version);
+    QStringList informationLines() const;
     void commitData(QSessionManager& manager);
 
     QString tableDirectory_;
     QSize outerSize_;
     QMargins framedWith_;
     bool tickFailed_ = false;
+    bool printing_ = false;
     // The record whose category and version the combo boxes show; none after New.
     std::optional<RecordKey> comboRecord_;
 };

@@ -66,6 +66,19 @@ xdotool key Escape
 wait_for bash -c "! xdotool search --onlyvisible --name '^SQL Search$'" || fail "search dialog still open"
 xdotool windowfocus --sync "$window"
 
+# Extract the current technote to a new file through the save dialog.
+xdotool key alt+f
+xdotool key e
+focus_window_named "Save technote"
+xdotool type --delay 10 "$work/extracted"
+xdotool key Return
+focus_window_named "Save technote"  # the question before creating the file
+xdotool key Return
+wait_for test -s "$work/extracted.TNT" || fail "no extracted file"
+head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------\r\n') ||
+  fail "extracted file does not start with its two first lines and CR LF"
+xdotool windowfocus --sync "$window"
+
 # Escape in the prompt keeps the program running.
 xdotool key alt+f
 xdotool key c

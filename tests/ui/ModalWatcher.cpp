@@ -51,7 +51,8 @@ std::function<void(QWidget*)> ModalWatcher::clickButton(const QString& buttonTex
 std::function<void(QWidget*)> ModalWatcher::pressKey(int key)
 {
     return [key](QWidget* modal) {
-        auto* target = QApplication::focusWidget() ? QApplication::focusWidget() : modal;
+        // The window may not be active yet: its own focus widget, else itself.
+        auto* target = modal->focusWidget() ? modal->focusWidget() : modal;
         QTest::keyClick(target, Qt::Key(key));
     };
 }

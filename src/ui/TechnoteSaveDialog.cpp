@@ -1,0 +1,64 @@
+#include "TechnoteSaveDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace zorvane {
+namespace {
+
+const QString title = QStringLiteral("Save technote");
+
+}  // namespace
+
+TechnoteSaveDialog::TechnoteSaveDialog(QWidget* parent)
+    : QFileDialog(parent, title)
+{
+    setObjectName(QStringLiteral("SaveDialog"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilters({QStringLiteral("Technote (*.tnt)"), QStringLiteral("Text files (*.txt)"),
+                    QStringLiteral("All Files (*.*)")});
+    setDefaultSuffix(QStringLiteral("TNT"));
+    lastFilter_ = nameFilters().first();
+}
+
+std::optional<QString> TechnoteSaveDialog::Execute()
+{
+    // What a cancelled run changed is forgotten.
+    selectNameFilter(lastFilter_);
+    selectFile(lastName_);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    lastName_ = selectedFiles().value(0);
+    lastFilter_ = selectedNameFilter();
+    QDir::setCurrent(QFileInfo(lastName_).absolutePath());
+    return lastName_;
+}
+
+void TechnoteSaveDialog::accept()
+{
+    const auto name = selectedFiles().value(0);
+    const QFileInfo file(name);
+    if (name.isEmpty() || file.isDir()) {
+        QFileDialog::accept();  // opens the folder
+        return;
+    }
+    if (!file.absoluteDir().exists()) {
+        QMessageBox::warning(this, title, tr("%1\nThe folder does not exist.\nCheck the path.").arg(name));
+        return;
+    }
+    if (file.exists() && !file.isWritable()) {
+        QMessageBox::warning(this, title, tr("%1\nThis file is read-only.\nUse a different name.").arg(name));
+        return;
+    }
+    if (!file.exists() &&
+        QMessageBox::question(this, title, tr("%1\nThis file does not exist.\nDo you want to create it?").arg(name)) !=
+            QMessageBox::Yes)
+        return;
+    QFileDialog::accept();
+}
+
+}  // namespace zorvane

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Print from the built program in a real X server through a real spooler
+# (run by with_spooler.sh): Ctrl+P, the print dialog, and the PDF the queue makes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+zorvane=$1
+notebin=$2
+run_in_x_server 1024x768 "$0" "$@"
+[ -n "${ZORVANE_PDF_DIR:-}" ] || fail "run me through with_spooler.sh"
+
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$zorvane" "$work/zorvane"
+"$notebin" create "$work/Notebin.DB" --samples >/dev/null
+pid=
+start_program "$work"
+
+xdotool key ctrl+p
+focus_window_named Print
+xdotool key Return
+wait_for bash -c "ls '$ZORVANE_PDF_DIR'/*.pdf" || fail "no PDF from the spooler"
+wait_for bash -c "[ -z \"\$(lpstat -o)\" ]" || fail "the job did not finish"
+pdf=$(ls "$ZORVANE_PDF_DIR"/*.pdf | head -n 1)
+case "$(basename "$pdf")" in
+  TURNING_A_VCL_CONTROL_INTO_AN_ACTIVEX_CONTROL_WITH*) ;;
+  *) fail "job not named by the topic: $pdf" ;;
+esac
+text=$(pdftotext -layout "$pdf" -)
+grep -q "Category : ACTIVEX" <<<"$text" || fail "no category line: $text"
+grep -q "Delphi Version : 3.0" <<<"$text" || fail "no version line"
+grep -q "Delphi 3.0 can wrap a windowed VCL control" <<<"$text" || fail "no body"
+
+xdotool windowfocus --sync "$window"
+xdotool key alt+f
+xdotool key c
+focus_window_named Confirm
+xdotool key Return
+wait_for bash -c "! kill -0 $pid" || fail "still running after Yes"
+echo "1 passed, 0 failed"
