@@ -26,9 +26,14 @@ run_in_x_server() {
   fi
 }
 
-# Starts the program from another folder than its own; sets $pid and $window.
-start_program() {
-  local work=$1
+# Copies the program into a fresh folder ($work) beside a table of the sample
+# technotes, and starts it from another folder; sets $work, $pid and $window.
+start_program_on_samples() {
+  work=$(mktemp -d)
+  pid=
+  trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+  cp "$1" "$work/zorvane"
+  "$2" create "$work/Notebin.DB" --samples >/dev/null
   (cd / && exec "$work/zorvane") >"$work/zorvane.log" 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --name '^Zorvane$' | head -n 1) || fail "no main window"

@@ -4,17 +4,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
+run_in_x_server 1024x768 "$0" "$@"
 zorvane=$1
 notebin=$2
-run_in_x_server 1024x768 "$0" "$@"
 [ -n "${ZORVANE_PDF_DIR:-}" ] || fail "run me through with_spooler.sh"
 
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$zorvane" "$work/zorvane"
-"$notebin" create "$work/Notebin.DB" --samples >/dev/null
-pid=
-start_program "$work"
+start_program_on_samples "$zorvane" "$notebin"
 
 xdotool key ctrl+p
 focus_window_named Print
