@@ -23,7 +23,7 @@ constexpr std::uint64_t defaultSeed = 1;
 constexpr int maxCodePage = 65535;
 
 constexpr const char* overview =
-    "notebin: makes, checks, fills and empties Zorvane's technote table.\n"
+    "notebin: makes, checks, fills and exports Zorvane's technote table.\n"
     "\n"
     "Zorvane keeps its technotes in the SQLite file Notebin.DB beside its\n"
     "executable. It never creates that file and has no import or export of\n"
