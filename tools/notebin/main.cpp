@@ -1,4 +1,4 @@
-// notebin: makes, checks, fills and empties Zorvane's technote table files.
+// notebin: makes, checks, fills and exports Zorvane's technote table files.
 #include "NotebinCommand.h"
 
 #include <iostream>
