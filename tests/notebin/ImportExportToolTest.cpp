@@ -82,28 +82,28 @@ TEST_F(ImportExportTest, ExportWritesEachTechnoteToAFileNamedAfterIt)
     const auto result = notebin({"export", path, dir.file("out")});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.output.find("exported 2 technotes to " + dir.file("out")), std::string::npos) << result.output;
-    std::ifstream file(dir.file("out/000007 WHY HOW A TEST.txt"), std::ios::binary);
+    std::ifstream file(dir.file("out/000007 WHY HOW A TEST.tnt"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}),
               "Zorvane\r\n---------------\r\nTechnote No. : 7\r\n\r\nTopic : \r\nWHY/HOW: A \"TEST\"?\r\n\r\n"
               "Category : \r\nFORMS\r\n\r\nDelphi Version : \r\n2.0\r\n\r\nTechnote : \r\none\r\ntwo\r\n");
-    EXPECT_TRUE(fs::exists(dir.file("out/1234567.txt")));
+    EXPECT_TRUE(fs::exists(dir.file("out/1234567.tnt")));
 }
 
 TEST_F(ImportExportTest, ExportNeverOverwritesAFileUnlessForced)
 {
     ASSERT_EQ(probe.execute("INSERT INTO Notebin (Topic) VALUES ('ONE'), ('TWO')"), "");
     fs::create_directory(dir.file("out"));
-    writeFile("out/000002 TWO.txt", "precious");
+    writeFile("out/000002 TWO.tnt", "precious");
     const auto refused = notebin({"export", path, dir.file("out")});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.errors.find("1 file is in the way (" + dir.file("out/000002 TWO.txt") + ")"), std::string::npos)
+    EXPECT_NE(refused.errors.find("1 file is in the way (" + dir.file("out/000002 TWO.tnt") + ")"), std::string::npos)
         << refused.errors;
-    EXPECT_FALSE(fs::exists(dir.file("out/000001 ONE.txt"))) << "nothing is written";
-    std::ifstream kept(dir.file("out/000002 TWO.txt"));
+    EXPECT_FALSE(fs::exists(dir.file("out/000001 ONE.tnt"))) << "nothing is written";
+    std::ifstream kept(dir.file("out/000002 TWO.tnt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
 
     EXPECT_EQ(notebin({"export", path, dir.file("out"), "--force"}).exitCode, 0);
-    std::ifstream replaced(dir.file("out/000002 TWO.txt"));
+    std::ifstream replaced(dir.file("out/000002 TWO.tnt"));
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(replaced), {}).starts_with("Zorvane\r\n"));
 }
 
@@ -143,18 +143,18 @@ TEST(TechnoteExporterTest, NamesFilesAfterNumberAndTopic)
         const char* topic;
         const char* name;
     } cases[] = {
-        {17, "HOW TO PRINT A FORM", "000017 HOW TO PRINT A FORM.txt"},
-        {1, "A/B\\C:D*E?F\"G<H>I|J", "000001 A B C D E F G H I J.txt"},
-        {2, "  TABS\tAND   SPACES  ", "000002 TABS AND SPACES.txt"},
-        {3, "ENDS WITH DOTS...", "000003 ENDS WITH DOTS.txt"},
-        {4, "", "000004.txt"},
-        {5, "???", "000005.txt"},
-        {1234567, "CAFÉ", "1234567 CAFÉ.txt"},
+        {17, "HOW TO PRINT A FORM", "000017 HOW TO PRINT A FORM.tnt"},
+        {1, "A/B\\C:D*E?F\"G<H>I|J", "000001 A B C D E F G H I J.tnt"},
+        {2, "  TABS\tAND   SPACES  ", "000002 TABS AND SPACES.tnt"},
+        {3, "ENDS WITH DOTS...", "000003 ENDS WITH DOTS.tnt"},
+        {4, "", "000004.tnt"},
+        {5, "???", "000005.tnt"},
+        {1234567, "CAFÉ", "1234567 CAFÉ.tnt"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(notebin::TechnoteExporter::fileName(c.number, c.topic), c.name);
     const auto longName = notebin::TechnoteExporter::fileName(9, std::string(100, 'X') + "É");
-    EXPECT_EQ(longName, "000009 " + std::string(80, 'X') + ".txt");
+    EXPECT_EQ(longName, "000009 " + std::string(80, 'X') + ".tnt");
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ constexpr const char* exportHelp =
     "Zorvane's Extract command, in UTF-8 with CR LF line ends, the body in its\n"
     "own lines (not wrapped as on screen). Each is named after the technote's\n"
     "record number and topic, without the characters a file name cannot hold:\n"
-    "\"000017 HOW TO PRINT A FORM.txt\".\n"
+    "\"000017 HOW TO PRINT A FORM.tnt\".\n"
     "\n"
     "An existing file is never overwritten: when any file is in the way,\n"
     "nothing is written. --force replaces such files.\n"

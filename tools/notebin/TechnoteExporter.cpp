@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t topicCharacters = 80;
 constexpr int numberDigits = 6;
-constexpr std::string_view extension = ".txt";
+constexpr std::string_view extension = ".tnt";  // what the program's save dialog offers
 constexpr std::string_view unsafeCharacters = "/\\:*?\"<>|";
 constexpr std::size_t filesNamedInRefusal = 3;
 
