@@ -1,6 +1,9 @@
 #include "Application.h"
 
+#include "MenuFlags.h"
 #include "MessageBoxes.h"
+#include "MessageLoop.h"
+#include "SysCommandEvent.h"
 
 #include <exception>
 
@@ -15,8 +18,22 @@ Application::Application(int& argc, char** argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    runGuarded([&] {
+        if (passMessageHandler(event))
+            return;
+        handled = QApplication::notify(receiver, event);
+    });
     return handled;
+}
+
+// A system command passes the application's message handler before it reaches
+// its window; a handler that handles it keeps it from the window.
+bool Application::passMessageHandler(QEvent* event)
+{
+    if (event->type() != SysCommandEvent::eventType())
+        return false;
+    sysmenu::Message message{sysmenu::WM_SYSCOMMAND, static_cast<SysCommandEvent*>(event)->command(), 0};
+    return sysmenu::applicationMessages().preview(message);
 }
 
 void Application::runGuarded(const std::function<void()>& action)

@@ -19,6 +19,9 @@ public:
 
     // Runs `action`; a failure is shown in the error box and the rest of it skipped.
     static void runGuarded(const std::function<void()>& action);
+
+private:
+    static bool passMessageHandler(QEvent* event);
 };
 
 }  // namespace zorvane

@@ -9,7 +9,9 @@
 #include "ExtractFile.h"
 #include "OutputError.h"
 #include "SharedPrinter.h"
+#include "SysCommandEvent.h"
 #include "TAboutBox.h"
+#include "WindowMenu.h"
 #include "TechnotePrinter.h"
 #include "TechnoteSaveDialog.h"
 #include "TechNoteControls.h"
@@ -31,6 +33,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -74,6 +77,7 @@ QMargins frameMarginsOf(const QWidget& window)
 TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , TForm(nullptr, {false, true, false})
     , DataSource(new zorvane::DataSource(Table, this))
     , ToolbarImageList(toolbarImageList())
     , tableDirectory_(tableDirectory)
@@ -86,6 +90,7 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
 
     buildMenu();
     buildToolBar();
+    buildSystemMenu();
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     setCentralWidget(PageControl);
@@ -183,6 +188,26 @@ void TfrmMain::toolSeparator(const char* name)
     ToolBar->addWidget(separator);
 }
 
+// The window's own window menu, which ends with the popup menu's "&About".
+// The merger is set up as a window built from its form description sets it
+// up: its stored popup menu assigned, then the loaded notification.
+void TfrmMain::buildSystemMenu()
+{
+    PopupMenu = new sysmenu::TPopupMenu(this);
+    PopupMenu->SetName("PopupMenu");
+    About2 = PopupMenu->Items.Add(std::make_unique<sysmenu::TMenuItem>());
+    About2->Caption = "&About";
+    About2->OnClick = [this] { About1Click(); };
+    KolSystemMenu1 = new sysmenu::TKolSystemMenu(this);
+    KolSystemMenu1->SetName("KolSystemMenu1");
+    KolSystemMenu1->LoadFromDescription([this] { KolSystemMenu1->SetPopupMenu(PopupMenu); });
+
+    auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenuAt(geometry().topLeft()); });
+}
+
+void TfrmMain::showWindowMenuAt(const QPoint& at) { showWindowMenu(*this, this, at); }
+
 void TfrmMain::buildToolBar()
 {
     ToolBar = addToolBar(QStringLiteral("ToolBar"));
@@ -191,6 +216,17 @@ void TfrmMain::buildToolBar()
     ToolBar->setFloatable(false);
     ToolBar->setFixedHeight(toolBarHeight);
     ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    WindowMenuButton = new QToolButton(ToolBar);
+    WindowMenuButton->setObjectName(QStringLiteral("WindowMenuButton"));
+    WindowMenuButton->setToolTip(QStringLiteral("Window menu (Alt+Space)"));
+    WindowMenuButton->setIcon(programIcon());
+    WindowMenuButton->setIconSize(QSize(16, 16));
+    WindowMenuButton->setFixedSize(toolButtonSide, toolButtonSide);
+    WindowMenuButton->setAutoRaise(true);
+    WindowMenuButton->setFocusPolicy(Qt::NoFocus);
+    connect(WindowMenuButton, &QToolButton::clicked, this,
+            [this] { showWindowMenuAt(WindowMenuButton->mapToGlobal(QPoint(0, WindowMenuButton->height()))); });
+    ToolBar->addWidget(WindowMenuButton);
     NewToolButton = toolButton("NewToolButton", "Add new technote", 0, &TfrmMain::Newtechnote1Click);
     DeleteToolButton = toolButton("DeleteToolButton", "Delete current technote", 1, &TfrmMain::Deletetechnote1Click);
     SaveToolButton = toolButton("SaveToolButton", "Save current technote", 2, &TfrmMain::Savetechnote1Click);
@@ -288,6 +324,10 @@ void TfrmMain::applyOuterSize()
 
 bool TfrmMain::event(QEvent* event)
 {
+    if (event->type() == SysCommandEvent::eventType()) {
+        runStandardSysCommand(this, static_cast<SysCommandEvent*>(event)->command());
+        return true;
+    }
     const bool handled = QMainWindow::event(event);
     const auto type = event->type();
     if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Resize) && isVisible() &&

@@ -5,6 +5,9 @@
 #include "DBGrid.h"
 #include "DBMemo.h"
 #include "DataSource.h"
+#include "TForm.h"
+#include "TKolSystemMenu.h"
+#include "TPopupMenu.h"
 #include "Table.h"
 #include "TableLocation.h"
 
@@ -28,7 +31,7 @@ namespace zorvane {
 // The main window: a tool bar and menu bar with every command, the Index page
 // with its grid of technotes, the TechNote page with one technote's fields,
 // and the status line with the count and the date and time.
-class TfrmMain : public QMainWindow, public TechNoteControls {
+class TfrmMain : public QMainWindow, public TechNoteControls, public sysmenu::TForm {
     Q_OBJECT
 
 public:
@@ -56,8 +59,14 @@ public:
     QMenu* Help1;
     QAction* About1;
 
+    // The popup menu whose one item the window menu carries, and the component that merges it.
+    sysmenu::TPopupMenu* PopupMenu;
+    sysmenu::TMenuItem* About2;
+    sysmenu::TKolSystemMenu* KolSystemMenu1;
+
     // Tool bar
     QToolBar* ToolBar;
+    QToolButton* WindowMenuButton;  // opens the window menu, where Alt+Space may not reach
     QToolButton* NewToolButton;
     QToolButton* DeleteToolButton;
     QToolButton* SaveToolButton;
@@ -107,6 +116,8 @@ protected:
 
 private:
     void buildMenu();
+    void buildSystemMenu();
+    void showWindowMenuAt(const QPoint& at);
     void buildToolBar();
     void buildIndexPage();
     void buildTechNotePage();

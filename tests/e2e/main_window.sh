@@ -35,10 +35,10 @@ wait_for test "$(table_value "$work" "SELECT Category || '|' || DelphiVersion FR
   fail "new technote not saved"
 
 # Previous from the new (last) technote, change its topic, Next stores it.
-xdotool mousemove --window "$window" 251 33 click 1
+xdotool mousemove --window "$window" 274 33 click 1
 xdotool key alt+p
 xdotool type --delay 30 'previous'
-xdotool mousemove --window "$window" 276 33 click 1
+xdotool mousemove --window "$window" 299 33 click 1
 wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')" = "PREVIOUS" ||
   fail "Previous or Next did not move: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')"
 
@@ -72,6 +72,15 @@ xdotool key Return
 wait_for test -s "$work/extracted.TNT" || fail "no extracted file"
 head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------\r\n') ||
   fail "extracted file does not start with its two first lines and CR LF"
+xdotool windowfocus --sync "$window"
+
+# The window menu from its tool bar button: its last entry, "&About", shows the About box.
+xdotool mousemove --window "$window" 15 33 click 1
+sleep 0.3
+xdotool key Up Return
+focus_window_named About
+xdotool key Return
+wait_for bash -c "! xdotool search --onlyvisible --name '^About$'" || fail "About box still open"
 xdotool windowfocus --sync "$window"
 
 # Escape in the prompt keeps the program running.

@@ -81,7 +81,7 @@ TEST_F(MainWindowLayoutTest, TheExamplesScreens)
     }
 }
 
-TEST_F(MainWindowLayoutTest, ToolBarHasItsFifteenControlsInOrder)
+TEST_F(MainWindowLayoutTest, ToolBarHasItsFifteenControlsInOrderAfterTheWindowMenuButton)
 {
     struct Control {
         const char* name;
@@ -104,8 +104,9 @@ TEST_F(MainWindowLayoutTest, ToolBarHasItsFifteenControlsInOrder)
         {"ToolButton7", "Previous technote in table"},
         {"ToolButton8", "Next technote in table"},
     };
-    const auto actions = form->ToolBar->actions();
-    ASSERT_EQ(actions.size(), std::size(expected));
+    auto actions = form->ToolBar->actions();
+    ASSERT_EQ(actions.size(), std::size(expected) + 1);
+    EXPECT_EQ(form->ToolBar->widgetForAction(actions.takeFirst()), form->WindowMenuButton);
     for (int i = 0; i < actions.size(); ++i) {
         auto* widget = form->ToolBar->widgetForAction(actions[i]);
         SCOPED_TRACE(expected[i].name);
