@@ -13,7 +13,7 @@ std::string limitClause(std::int64_t limit, std::int64_t skip)
 
 }  // namespace
 
-CursorSql::CursorSql(const TableSchema& schema, SqlQuery filter)
+CursorSql::CursorSql(const TableSchema& schema, RowFilter filter)
     : schema_(schema)
     , filter_(std::move(filter))
 {
@@ -26,13 +26,24 @@ CursorSql::CursorSql(const TableSchema& schema, SqlQuery filter)
 
 std::string CursorSql::select() const { return "SELECT " + columns_ + " FROM " + schema_.quotedTable(); }
 
+// Over the counting index when there is one: SQLite would walk the table's
+// own pages, bodies and all, for a range of row ids.
+std::string CursorSql::countFrom() const
+{
+    auto from = "SELECT count(*) FROM " + schema_.quotedTable();
+    if (!filter_.countingIndex.empty())
+        from += " INDEXED BY " + filter_.countingIndex;
+    return from;
+}
+
 std::string CursorSql::where(const std::string& condition) const
 {
-    if (filter_.sql.empty())
+    const auto& filter = filter_.condition.sql;
+    if (filter.empty())
         return condition.empty() ? std::string() : " WHERE " + condition;
     if (condition.empty())
-        return " WHERE (" + filter_.sql + ")";
-    return " WHERE (" + filter_.sql + ") AND (" + condition + ")";
+        return " WHERE (" + filter + ")";
+    return " WHERE (" + filter + ") AND (" + condition + ")";
 }
 
 std::string CursorSql::orderBy(bool forward) const
@@ -88,27 +99,57 @@ std::string CursorSql::after(const RecordKey& key, bool forward, std::vector<Fie
 
 SqlQuery CursorSql::count() const
 {
-    return {"SELECT count(*) FROM " + schema_.quotedTable() + where(""), filter_.parameters};
+    // Without a condition SQLite counts over its narrowest index by itself, page by page.
+    if (filter_.condition.sql.empty())
+        return {"SELECT count(*) FROM " + schema_.quotedTable(), {}};
+    return {countFrom() + where(""), filter_.condition.parameters};
 }
 
 SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit, std::int64_t skip) const
 {
-    return {select() + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.parameters};
+    return {select() + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.condition.parameters};
 }
 
 SqlQuery CursorSql::beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip) const
 {
-    SqlQuery query{{}, filter_.parameters};
+    SqlQuery query{{}, filter_.condition.parameters};
     const auto condition = after(key, forward, query.parameters);
     query.sql = select() + where(condition) + orderBy(forward) + limitClause(limit, skip);
     return query;
 }
 
-SqlQuery CursorSql::countBefore(const RecordKey& key) const
+SqlQuery CursorSql::countBeyond(const RecordKey& key, bool forward) const
 {
-    SqlQuery query{{}, filter_.parameters};
-    const auto condition = after(key, false, query.parameters);
-    query.sql = "SELECT count(*) FROM " + schema_.quotedTable() + where(condition);
+    SqlQuery query{{}, filter_.condition.parameters};
+    const auto condition = after(key, forward, query.parameters);
+    query.sql = countFrom() + where(condition);
+    return query;
+}
+
+SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond(key, false); }
+
+SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, true); }
+
+SqlQuery CursorSql::rowidSpan() const
+{
+    const auto from = ") FROM " + schema_.quotedTable() + ")";
+    return {"SELECT (SELECT count(*" + from + ", (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" +
+                schema_.rowid() + from,
+            {}};
+}
+
+SqlQuery CursorSql::rowidAt(std::int64_t skip, bool fromEnd) const
+{
+    return {"SELECT " + schema_.rowid() + " FROM " + schema_.quotedTable() + " INDEXED BY " +
+                filter_.countingIndex + where("") + orderBy(!fromEnd) + limitClause(1, skip),
+            filter_.condition.parameters};
+}
+
+SqlQuery CursorSql::startingAt(std::int64_t rowid, std::int64_t limit) const
+{
+    SqlQuery query{select() + where(schema_.rowid() + " >= ?") + orderBy(true) + limitClause(limit, 0),
+                   filter_.condition.parameters};
+    query.parameters.push_back(rowid);
     return query;
 }
 
@@ -119,7 +160,7 @@ SqlQuery CursorSql::stored(std::int64_t rowid) const
 
 SqlQuery CursorSql::member(std::int64_t rowid) const
 {
-    SqlQuery query{select() + where(schema_.rowid() + " = ?"), filter_.parameters};
+    SqlQuery query{select() + where(schema_.rowid() + " = ?"), filter_.condition.parameters};
     query.parameters.push_back(rowid);
     return query;
 }
@@ -135,13 +176,21 @@ SqlQuery CursorSql::insert(const std::vector<FieldValue>& values) const
     return {"INSERT INTO " + schema_.quotedTable() + " (" + names + ") VALUES (" + marks + ")", values};
 }
 
-SqlQuery CursorSql::update(std::int64_t rowid, const std::vector<FieldValue>& values) const
+// Only what changed: a field left alone keeps its index entries and its
+// triggers (the full-text index of topics) quiet.
+SqlQuery CursorSql::update(std::int64_t rowid, const std::vector<FieldValue>& values,
+                           const std::vector<FieldValue>& stored) const
 {
+    const bool anyChanged = values != stored;
+    SqlQuery query;
     std::string assignments;
-    for (const auto& field : schema_.fields())
+    for (const auto& field : schema_.fields()) {
+        if (anyChanged && values[field.index] == stored[field.index])
+            continue;
         assignments += (assignments.empty() ? "" : ", ") + schema_.column(field.index) + " = ?";
-    SqlQuery query{"UPDATE " + schema_.quotedTable() + " SET " + assignments + " WHERE " + schema_.rowid() + " = ?",
-                   values};
+        query.parameters.push_back(values[field.index]);
+    }
+    query.sql = "UPDATE " + schema_.quotedTable() + " SET " + assignments + " WHERE " + schema_.rowid() + " = ?";
     query.parameters.push_back(rowid);
     return query;
 }

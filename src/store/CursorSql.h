@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Record.h"
+#include "RowFilter.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
 
@@ -15,7 +16,7 @@ namespace zorvane {
 // paging), never by counting through the table.
 class CursorSql {
 public:
-    CursorSql(const TableSchema& schema, SqlQuery filter);
+    CursorSql(const TableSchema& schema, RowFilter filter);
 
     SqlQuery count() const;
     // The first (or, from the end, the last) `limit` rows in the order, after skipping `skip`.
@@ -23,13 +24,22 @@ public:
     // Rows strictly after (forward) or before `key`, skipping `skip` of them.
     SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0) const;
     SqlQuery countBefore(const RecordKey& key) const;
+    SqlQuery countAfter(const RecordKey& key) const;
+    // The number of rows of the table, its lowest and its highest row id, in one reading.
+    SqlQuery rowidSpan() const;
+    // The row id `skip` rows from the start (or end) of a counting index in record order.
+    SqlQuery rowidAt(std::int64_t skip, bool fromEnd) const;
+    // Up to `limit` rows from this row id on, for tables in row id order.
+    SqlQuery startingAt(std::int64_t rowid, std::int64_t limit) const;
     // The stored row with this row id, whether or not it passes the filter.
     SqlQuery stored(std::int64_t rowid) const;
     // The row with this row id if it passes the filter.
     SqlQuery member(std::int64_t rowid) const;
 
     SqlQuery insert(const std::vector<FieldValue>& values) const;
-    SqlQuery update(std::int64_t rowid, const std::vector<FieldValue>& values) const;
+    // Sets the fields whose value differs from `stored`; all of them when none does.
+    SqlQuery update(std::int64_t rowid, const std::vector<FieldValue>& values,
+                    const std::vector<FieldValue>& stored) const;
     SqlQuery remove(std::int64_t rowid) const;
 
     // A record from the current row of a statement made by this class.
@@ -37,12 +47,14 @@ public:
 
 private:
     std::string select() const;
+    std::string countFrom() const;
     std::string where(const std::string& condition) const;
+    SqlQuery countBeyond(const RecordKey& key, bool forward) const;
     std::string orderBy(bool forward) const;
     std::string after(const RecordKey& key, bool forward, std::vector<FieldValue>& parameters) const;
 
     const TableSchema& schema_;
-    SqlQuery filter_;
+    RowFilter filter_;
     std::string columns_;
 };
 

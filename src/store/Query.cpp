@@ -1,14 +1,17 @@
 #include "Query.h"
 
+#include "TopicSearch.h"
+
 namespace zorvane {
 
-SqlQuery Query::filter(const TableSchema& schema) const
+RowFilter Query::filter(TableFile& file) const
 {
-    if (searchText_.size() + 2 > longestPattern)
-        return {"0", {}};
-    const auto topic = schema.column(*schema.fieldIndex("Topic"));
-    // Bound as text even when empty: '%' || NULL || '%' would match nothing.
-    return {topic + " LIKE '%' || ? || '%'", {FieldValue(searchText_)}};
+    if (searchText_.size() + 2 > longestPattern) {
+        RowFilter nothing;
+        nothing.condition.sql = "0";
+        return nothing;
+    }
+    return TopicSearch(file, searchText_).filter();
 }
 
 }  // namespace zorvane

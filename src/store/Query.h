@@ -22,7 +22,7 @@ public:
     bool requestLive() const { return true; }
 
 protected:
-    SqlQuery filter(const TableSchema& schema) const override;
+    RowFilter filter(TableFile& file) const override;
 
 private:
     std::string searchText_;

@@ -2,6 +2,7 @@
 
 #include "DataSetError.h"
 #include "Format.h"
+#include "JsonArray.h"
 #include "Messages.h"
 #include "Utf8.h"
 
@@ -13,14 +14,6 @@ namespace zorvane {
 namespace {
 
 bool editing(CursorState state) { return state == CursorState::Edit || state == CursorState::Insert; }
-
-std::string pinnedList(const std::set<std::int64_t>& rowids)
-{
-    std::string json = "[";
-    for (auto rowid : rowids)
-        json += (json.size() > 1 ? "," : "") + std::to_string(rowid);
-    return json + "]";
-}
 
 }  // namespace
 
@@ -60,17 +53,41 @@ void RecordCursor::addListener(CursorListener* listener) { listeners_.push_back(
 
 void RecordCursor::removeListener(CursorListener* listener) { std::erase(listeners_, listener); }
 
-SqlQuery RecordCursor::filter(const TableSchema&) const { return {}; }
+// Counts and record numbers go over an index in row id order, else over the
+// narrowest index: never over the table's own pages, which hold the bodies.
+RowFilter RecordCursor::filter(TableFile& file) const
+{
+    RowFilter all;
+    if (!file.schema().order().empty())
+        return all;
+    if (const auto& index = file.indexes().rowidIndex()) {
+        all.countingIndex = *index;
+        all.countingIndexInOrder = true;
+    } else if (auto narrowest = file.indexes().narrowestHolding({})) {
+        all.countingIndex = *narrowest;
+    }
+    return all;
+}
+
+void RecordCursor::applyFilter(RowFilter filter)
+{
+    filter_ = std::move(filter);
+    sql_ = makeSql();
+    // Rows posted here belong to the cursor whatever the filter says; only a count sees them.
+    count_ = pinned_.empty() ? filter_.count : std::nullopt;
+    rowidSpan_.reset();
+}
 
 std::unique_ptr<CursorSql> RecordCursor::makeSql() const
 {
-    auto condition = filter(file_->schema());
+    auto rows = filter_;
+    auto& condition = rows.condition;
     if (!condition.sql.empty() && !pinned_.empty()) {
         condition.sql = "(" + condition.sql + ") OR " + file_->schema().rowid() +
                         " IN (SELECT value FROM json_each(?))";
-        condition.parameters.push_back(pinnedList(pinned_));
+        condition.parameters.push_back(jsonArray(pinned_));
     }
-    return std::make_unique<CursorSql>(file_->schema(), std::move(condition));
+    return std::make_unique<CursorSql>(file_->schema(), std::move(rows));
 }
 
 // --- engine access ---------------------------------------------------------
@@ -95,16 +112,20 @@ std::optional<Record> RecordCursor::fetchOne(const SqlQuery& query)
     return std::move(records.front());
 }
 
-std::int64_t RecordCursor::scalar(const SqlQuery& query)
+std::int64_t RecordCursor::scalar(const SqlQuery& query) { return integers(query).front(); }
+
+std::vector<std::int64_t> RecordCursor::integers(const SqlQuery& query)
 {
     return file_->guarded([&] {
         auto& statement = file_->statement(query.sql);
         bindValues(statement, query.parameters);
         statement.executeStep();
-        const auto value = statement.getColumn(0).getInt64();
+        std::vector<std::int64_t> values;
+        for (int column = 0; column < statement.getColumnCount(); ++column)
+            values.push_back(statement.getColumn(column).getInt64());
         // An unfinished statement would hold its read transaction open.
         statement.tryReset();
-        return value;
+        return values;
     });
 }
 
@@ -126,18 +147,19 @@ void RecordCursor::Open()
     auto file = TableFile::open(path());
     file_ = std::move(file);
     try {
-        sql_ = makeSql();
+        // The version first: a change made while the filter is being found shows at the next refresh.
         dataVersion_ = file_->guarded([&] { return file_->dataVersion(); });
+        applyFilter(filter(*file_));
         current_ = fetchOne(sql_->edge(false, 1));
     } catch (...) {
         sql_.reset();
         file_.reset();
         current_.reset();
+        count_.reset();
         throw;
     }
     lock_ = std::make_unique<RecordLock>(path());
     position_ = current_ ? std::optional<std::int64_t>(1) : std::nullopt;
-    count_.reset();
     state_ = CursorState::Browse;
     notify(&CursorListener::cursorOpened);
     notifyStateRowsAndRecord();
@@ -155,6 +177,8 @@ void RecordCursor::Close()
     modified_ = false;
     position_.reset();
     count_.reset();
+    rowidSpan_.reset();
+    filter_ = {};
     pinned_.clear();
     state_ = CursorState::Closed;
     notify(&CursorListener::cursorClosed);
@@ -183,7 +207,7 @@ void RecordCursor::refresh()
     const auto version = file_->guarded([&] { return file_->dataVersion(); });
     if (version == dataVersion_)
         return;
-    count_.reset();
+    applyFilter(filter(*file_));
     position_.reset();
     if (state_ == CursorState::Browse) {
         // Keep the current record by key; if it went away, take its neighbour.
@@ -253,8 +277,56 @@ std::int64_t RecordCursor::anchorNumber()
     if (!current_)
         return 0;
     if (!position_)
-        position_ = scalar(sql_->countBefore(current_->key)) + 1;
+        position_ = numberOf(current_->key);
     return *position_;
+}
+
+bool RecordCursor::walksRowids() const
+{
+    return file_->schema().order().empty() && filter_.condition.sql.empty();
+}
+
+bool RecordCursor::RowidSpan::gapless() const
+{
+    // Unsigned: the difference of two row ids may not fit a signed number.
+    return rows > 0 && static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) ==
+                           static_cast<std::uint64_t>(rows - 1);
+}
+
+const RecordCursor::RowidSpan& RecordCursor::rowidSpan()
+{
+    if (!rowidSpan_) {
+        const auto values = integers(sql_->rowidSpan());
+        rowidSpan_ = RowidSpan{values.at(0), values.at(1), values.at(2)};
+    }
+    return *rowidSpan_;
+}
+
+// Without gaps in the row ids, a record's number is its distance from the
+// first; otherwise the rows on the nearer side of it are counted.
+std::int64_t RecordCursor::numberOf(const RecordKey& key)
+{
+    if (!walksRowids())
+        return scalar(sql_->countBefore(key)) + 1;
+    const auto& span = rowidSpan();
+    if (span.gapless())
+        return key.rowid - span.lowest + 1;
+    if (key.rowid - span.lowest > span.highest - key.rowid)
+        return span.rows - scalar(sql_->countAfter(key));
+    return scalar(sql_->countBefore(key)) + 1;
+}
+
+// The row id of record `number` (of a cursor that walks row ids) when no
+// rows need reading to find it.
+std::optional<std::int64_t> RecordCursor::rowidAtNumber(std::int64_t number)
+{
+    const auto& span = rowidSpan();
+    if (span.gapless())
+        return span.lowest + number - 1;
+    if (!filter_.countingIndexInOrder)
+        return std::nullopt;
+    const bool fromEnd = number - 1 > span.rows - number;
+    return scalar(sql_->rowidAt(fromEnd ? span.rows - number : number - 1, fromEnd));
 }
 
 // --- moving ------------------------------------------------------------------
@@ -409,7 +481,7 @@ std::int64_t RecordCursor::write()
                 throw EngineError(messages::recordDeleted, file_->context());
             if (*stored != *current_)
                 throw EngineError(messages::recordChanged, file_->context());
-            execute(sql_->update(rowid, buffer_));
+            execute(sql_->update(rowid, buffer_, stored->values));
         }
         transaction.commit();
         return rowid;
@@ -429,7 +501,7 @@ void RecordCursor::Post()
 
 void RecordCursor::pin(std::int64_t rowid)
 {
-    if (filter(file_->schema()).sql.empty() || pinned_.contains(rowid))
+    if (filter_.condition.sql.empty() || pinned_.contains(rowid))
         return;
     pinned_.insert(rowid);
     sql_ = makeSql();
@@ -444,6 +516,7 @@ void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
         current_ = std::move(stored);
     if (inserted && count_)
         ++*count_;
+    rowidSpan_.reset();
     position_.reset();
     resetEditing();
     notifyStateRowsAndRecord();
@@ -500,6 +573,7 @@ void RecordCursor::Delete()
     ++writes_;
     if (count_)
         --*count_;
+    rowidSpan_.reset();
     auto following = fetchOne(sql_->beyond(key, true, 1));
     if (following) {
         current_ = std::move(following);
@@ -557,7 +631,27 @@ std::optional<RecordKey> RecordCursor::currentKey() const
 std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit)
 {
     requireOpen();
-    return fetch(sql_->edge(false, limit, std::max<std::int64_t>(number - 1, 0)));
+    number = std::max<std::int64_t>(number, 1);
+    if (walksRowids()) {
+        if (number > rowidSpan().rows)
+            return {};
+        if (const auto rowid = rowidAtNumber(number))
+            return fetch(sql_->startingAt(*rowid, limit));
+    }
+    return rowsCountedFrom(number, limit);
+}
+
+// Counting through the rows from the nearer end of the order, when the number of rows is known.
+std::vector<Record> RecordCursor::rowsCountedFrom(std::int64_t number, std::int64_t limit)
+{
+    if (!count_ || number - 1 <= *count_ - number)
+        return fetch(sql_->edge(false, limit, number - 1));
+    if (number > *count_)
+        return {};
+    const auto last = std::min(number + limit - 1, *count_);
+    auto rows = fetch(sql_->edge(true, last - number + 1, *count_ - last));
+    std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit)

@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "Record.h"
 #include "RecordLock.h"
+#include "RowFilter.h"
 #include "TableFile.h"
 
 #include <cstdint>
@@ -93,8 +94,9 @@ public:
     void removeListener(CursorListener* listener);
 
 protected:
-    // The condition rows must meet to belong to this cursor; empty for all rows.
-    virtual SqlQuery filter(const TableSchema& schema) const;
+    // The rows that belong to this cursor; every row unless overridden. Found
+    // again whenever the cursor opens or another program has changed the table.
+    virtual RowFilter filter(TableFile& file) const;
 
 private:
     void requireOpen() const;
@@ -109,11 +111,28 @@ private:
     void refreshForChange();
     void resetEditing();
     void pin(std::int64_t rowid);
+    void applyFilter(RowFilter filter);
     std::unique_ptr<CursorSql> makeSql() const;
+
+    // Record numbers and the rows at them, from indexes rather than by
+    // walking the table.
+    struct RowidSpan {
+        std::int64_t rows;
+        std::int64_t lowest;
+        std::int64_t highest;
+        bool gapless() const;
+    };
+    bool walksRowids() const;
+    const RowidSpan& rowidSpan();
+    std::int64_t numberOf(const RecordKey& key);
+    std::optional<std::int64_t> rowidAtNumber(std::int64_t number);
+    std::vector<Record> rowsCountedFrom(std::int64_t number, std::int64_t limit);
 
     std::vector<Record> fetch(const SqlQuery& query);
     std::optional<Record> fetchOne(const SqlQuery& query);
     std::int64_t scalar(const SqlQuery& query);
+    // The first row's values, read as integers.
+    std::vector<std::int64_t> integers(const SqlQuery& query);
     void execute(const SqlQuery& query);
 
     template <class... Args, class... Values>
@@ -134,6 +153,8 @@ private:
     bool modified_ = false;
     std::optional<std::int64_t> position_;
     std::optional<std::int64_t> count_;
+    std::optional<RowidSpan> rowidSpan_;
+    RowFilter filter_;
     std::int64_t dataVersion_ = 0;
     std::int64_t writes_ = 0;  // posts and deletes through this cursor
     // Rows written through this cursor stay in it until it closes, matching or not.

@@ -2,6 +2,8 @@
 
 #include "Format.h"
 #include "Messages.h"
+#include "RowidListFunction.h"
+#include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -79,7 +81,10 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
         if (!readOnly)
             database->exec("PRAGMA synchronous = FULL");
         auto schema = TableSchema::read(*database, context);
-        return std::unique_ptr<TableFile>(new TableFile(path, std::move(database), readOnly, std::move(schema)));
+        RowidListFunction::registerOn(database->getHandle());
+        std::unique_ptr<TableFile> file(new TableFile(path, std::move(database), readOnly, std::move(schema)));
+        file->readIndexes();
+        return file;
     } catch (const SQLite::Exception& e) {
         throw EngineError(e.what(), context, e.getExtendedErrorCode());
     }
@@ -92,6 +97,13 @@ TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> databas
     , readOnly_(readOnly)
     , schema_(std::move(schema))
 {
+}
+
+void TableFile::readIndexes()
+{
+    indexes_ = TableIndexes::read(*database_, schema_);
+    // The index knows rows by Id: only where Id is the row id are they the table's rows.
+    hasTopicSearchIndex_ = schema_.rowid() == quoteIdentifier("Id") && TopicSearchIndex::inPlace(*database_);
 }
 
 SQLite::Statement& TableFile::statement(const std::string& sql)

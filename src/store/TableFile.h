@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineError.h"
+#include "TableIndexes.h"
 #include "TableSchema.h"
 
 #include <SQLiteCpp/Database.h>
@@ -27,6 +28,9 @@ public:
     const std::string& path() const { return path_; }
     bool readOnly() const { return readOnly_; }
     const TableSchema& schema() const { return schema_; }
+    const TableIndexes& indexes() const { return indexes_; }
+    // Whether the table has notebin's full-text index of topics, complete with its triggers.
+    bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
     SQLite::Database& database() { return *database_; }
 
     // A prepared statement for `sql`, reset and with its bindings cleared.
@@ -50,11 +54,14 @@ public:
 
 private:
     TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly, TableSchema schema);
+    void readIndexes();
 
     std::string path_;
     std::unique_ptr<SQLite::Database> database_;
     bool readOnly_;
     TableSchema schema_;
+    TableIndexes indexes_;
+    bool hasTopicSearchIndex_ = false;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
 };
 

@@ -14,6 +14,37 @@ std::size_t characterSize(std::string_view text, std::size_t at)
     return size;
 }
 
+// Bytes of a well-formed character that starts with `lead`; 0 when none does.
+std::size_t wellFormedSize(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2)
+        return 0;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    return lead < 0xF5 ? 4 : 0;
+}
+
+// Rules out overlong forms, surrogates and code points past U+10FFFF.
+bool secondByteAllowed(unsigned char lead, unsigned char second)
+{
+    switch (lead) {
+    case 0xE0:
+        return second >= 0xA0;
+    case 0xED:
+        return second < 0xA0;
+    case 0xF0:
+        return second >= 0x90;
+    case 0xF4:
+        return second < 0x90;
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 std::size_t length(std::string_view text)
@@ -22,6 +53,26 @@ std::size_t length(std::string_view text)
     for (std::size_t at = 0; at < text.size(); at += characterSize(text, at))
         ++count;
     return count;
+}
+
+std::vector<std::string_view> characters(std::string_view text)
+{
+    std::vector<std::string_view> list;
+    for (std::size_t at = 0; at < text.size(); at += list.back().size())
+        list.push_back(text.substr(at, characterSize(text, at)));
+    return list;
+}
+
+bool valid(std::string_view text)
+{
+    for (auto character : characters(text)) {
+        const auto lead = static_cast<unsigned char>(character[0]);
+        if (wellFormedSize(lead) != character.size())
+            return false;
+        if (character.size() > 1 && !secondByteAllowed(lead, static_cast<unsigned char>(character[1])))
+            return false;
+    }
+    return true;
 }
 
 std::string left(std::string_view text, std::size_t count)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvane::utf8 {
 
@@ -11,5 +12,11 @@ std::size_t length(std::string_view text);
 
 // The first `count` characters of the text, never splitting a character.
 std::string left(std::string_view text, std::size_t count);
+
+// Whether the text is well-formed UTF-8: no stray bytes, overlong forms or surrogates.
+bool valid(std::string_view text);
+
+// The characters of the text, each as its bytes.
+std::vector<std::string_view> characters(std::string_view text);
 
 }  // namespace zorvane::utf8

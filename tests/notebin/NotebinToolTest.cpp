@@ -30,6 +30,25 @@ TEST_F(NotebinToolTest, CreateMakesAnEmptyTechnoteTableInWalMode)
     EXPECT_EQ(scalar("SELECT Topic FROM Notebin"), "WORKS");
 }
 
+TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    EXPECT_EQ(column("SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('index', 'trigger') OR "
+                     "name = 'NotebinTopics' ORDER BY name"),
+              (std::vector<std::string>{"index NotebinById", "index NotebinByTopic", "table NotebinTopics",
+                                        "trigger NotebinTopicsDelete", "trigger NotebinTopicsInsert",
+                                        "trigger NotebinTopicsUpdate"}));
+    for (const char* text : {"THE", "ING", "TION"}) {
+        EXPECT_EQ(scalar(std::string("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"") +
+                         text + "\"'"),
+                  scalar(std::string("SELECT group_concat(Id) FROM (SELECT Id FROM Notebin WHERE Topic LIKE '%") +
+                         text + "%' ORDER BY Id)"))
+            << text;
+    }
+    EXPECT_EQ(scalar("SELECT v FROM NotebinTopics_config WHERE k = 'hashsize'"), "1048576")
+        << "the index was built in large steps; later changes flush it as usual";
+}
+
 TEST_F(NotebinToolTest, CreateWithSamplesFillsTheTableWithUsefulTechnotes)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
@@ -140,7 +159,7 @@ TEST_F(NotebinToolTest, CheckChangesNothing)
 
 struct SearchIndex {
     const char* name;
-    const char* statements;
+    std::string statements;
     int exitCode;
     const char* finding;
 };
@@ -149,7 +168,12 @@ void PrintTo(const SearchIndex& value, std::ostream* out) { *out << value.name; 
 
 class CheckSearchIndexTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
 
-constexpr const char* makeIndex =
+// Takes away the index create made, for a case to make one of its own.
+const std::string withoutIndex = "DROP TRIGGER NotebinTopicsInsert; DROP TRIGGER NotebinTopicsDelete; "
+                                 "DROP TRIGGER NotebinTopicsUpdate; DROP TABLE NotebinTopics;";
+
+const std::string makeIndex =
+    withoutIndex +
     "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
     "tokenize='trigram');"
     "CREATE TRIGGER NotebinTopicsInsert AFTER INSERT ON Notebin BEGIN "
@@ -170,9 +194,17 @@ TEST_P(CheckSearchIndexTest, ReportsWhetherTheIndexMatchesTheTable)
 INSTANTIATE_TEST_SUITE_P(
     Indexes, CheckSearchIndexTest,
     ::testing::Values(
-        SearchIndex{"None", "", 0, "search index: none"},
+        SearchIndex{"MadeByCreate", "", 0, "search index: NotebinTopics matches the table"},
+        SearchIndex{"KeptInStepByCreatesTriggers",
+                    "INSERT INTO Notebin (Topic) VALUES ('ADDED LATER'); INSERT INTO Notebin (Category) VALUES ('X');"
+                    "UPDATE Notebin SET Topic = 'RENAMED' WHERE Id = 3; UPDATE Notebin SET Topic = NULL WHERE Id = 4;"
+                    "UPDATE Notebin SET Technote = 'BODY ONLY' WHERE Id = 5; UPDATE Notebin SET Id = 1000 WHERE Id = 6;"
+                    "DELETE FROM Notebin WHERE Id = 7;",
+                    0, "search index: NotebinTopics matches the table"},
+        SearchIndex{"None", withoutIndex, 0, "search index: none"},
         SearchIndex{"InStep", makeIndex, 0, "search index: NotebinTopics matches the table"},
         SearchIndex{"KeptByTriggers",
+                    withoutIndex +
                     "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
                     "tokenize='trigram');"
                     "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
@@ -181,18 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO Notebin (Topic) VALUES ('ADDED LATER');",
                     0, "search index: NotebinTopics matches the table"},
         SearchIndex{"TopicChangedBehindItsBack",
+                    withoutIndex +
                     "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
                     "tokenize='trigram');"
                     "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
                     "UPDATE Notebin SET Topic = 'SOMETHING ELSE ENTIRELY' WHERE Id = 3;",
                     1, "search index: NotebinTopics does not match the table"},
         SearchIndex{"RowAddedWithoutIt",
+                    withoutIndex +
                     "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic, content='Notebin', content_rowid='Id', "
                     "tokenize='trigram');"
                     "INSERT INTO NotebinTopics(NotebinTopics) VALUES ('rebuild');"
                     "INSERT INTO Notebin (Topic) VALUES ('NOT IN THE INDEX');",
                     1, "search index: NotebinTopics does not match the table"},
-        SearchIndex{"OwnText", "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic);", 0,
+        SearchIndex{"OwnText", withoutIndex + "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic);", 0,
                     "search index: NotebinTopics keeps its own text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -224,7 +258,7 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin export TABLE DIR [--force]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
-        {"create", {"never overwritten"}},
+        {"create", {"never overwritten", "NotebinById", "NotebinByTopic", "NotebinTopics", "triggers"}},
         {"check", {"number of technotes", "search index"}},
         {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
                     "keeps those line breaks", "one transaction", "--dry-run"}},

@@ -47,6 +47,34 @@ TEST_F(CursorRecordTest, EmptyTextMakesTheFieldBlank)
     EXPECT_EQ(table->text("Category"), "");
 }
 
+TEST_F(CursorRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneDid)
+{
+    sql("CREATE TABLE Written (Field TEXT);"
+        "CREATE TRIGGER TopicWritten AFTER UPDATE OF Topic ON Notebin BEGIN INSERT INTO Written VALUES ('Topic'); END;"
+        "CREATE TRIGGER BodyWritten AFTER UPDATE OF Technote ON Notebin BEGIN "
+        "INSERT INTO Written VALUES ('Technote'); END;");
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> typed;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{{"Technote", "new body"}}, {"Technote"}},
+        {{{"Topic", "A2"}, {"Technote", "newer body"}}, {"Technote", "Topic"}},
+        {{{"Category", "DATABASE"}}, {}},
+        {{{"Topic", "A2"}}, {"Technote", "Topic"}},
+    };
+    for (const auto& c : cases) {
+        sql("DELETE FROM Written");
+        table->Edit();
+        for (const auto& [field, text] : c.typed)
+            table->setText(field, text);
+        table->Post();
+        EXPECT_EQ(column("SELECT Field FROM Written ORDER BY Field"), c.written);
+        for (const auto& [field, text] : c.typed)
+            EXPECT_EQ(scalar(std::string("SELECT ") + field + " FROM Notebin WHERE Id = 1"), text);
+    }
+}
+
 TEST_F(CursorRecordTest, LongerValuesWrittenByOthersAreShownWhole)
 {
     const std::string longTopic(300, 'L');

@@ -29,5 +29,34 @@ TEST(Utf8Test, CountsAndCutsWholeCharacters)
     }
 }
 
+TEST(Utf8Test, TellsWellFormedTextAndSplitsItIntoCharacters)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"Ab", true, {"A", "b"}},
+        {"ÉΩ日😀", true, {"É", "Ω", "日", "😀"}},
+        {"\x7f\xc2\x80\xdf\xbf", true, {"\x7f", "\xc2\x80", "\xdf\xbf"}},
+        {"\xef\xbf\xbf\xf4\x8f\xbf\xbf", true, {"\xef\xbf\xbf", "\xf4\x8f\xbf\xbf"}},
+        {"a\x80", false, {"a\x80"}},             // a stray continuation byte
+        {"\xff\xfe", false, {"\xff", "\xfe"}},  // bytes no character starts with
+        {"\xc0\xaf", false, {"\xc0\xaf"}},      // overlong '/'
+        {"\xe0\x80\xaf", false, {"\xe0\x80\xaf"}},
+        {"\xed\xa0\x80", false, {"\xed\xa0\x80"}},          // a surrogate
+        {"\xf4\x90\x80\x80", false, {"\xf4\x90\x80\x80"}},  // past U+10FFFF
+        {"\xe6\x97", false, {"\xe6\x97"}},                  // cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(valid(c.text), c.valid);
+        const auto split = characters(c.text);
+        EXPECT_EQ(std::vector<std::string>(split.begin(), split.end()), c.characters);
+    }
+}
+
 }  // namespace
 }  // namespace zorvane::utf8

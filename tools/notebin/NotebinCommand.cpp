@@ -50,7 +50,12 @@ constexpr const char* createHelp =
     "Category (40 characters), Topic (128), DelphiVersion (16),\n"
     "TechnoteSource (64) and the memo Technote, none of them required, in WAL\n"
     "journal mode. With --samples the table holds the sample technotes that\n"
-    "come with Zorvane. An existing file is never overwritten.\n";
+    "come with Zorvane. An existing file is never overwritten.\n"
+    "\n"
+    "The table gets the indexes that keep Zorvane quick with many technotes:\n"
+    "NotebinById (counts and record numbers), NotebinByTopic (searches) and\n"
+    "the full-text index of topics NotebinTopics, which triggers keep in step\n"
+    "with every change, whatever program makes it.\n";
 
 constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"

@@ -1,5 +1,6 @@
 #include "TableCreator.h"
 
+#include "TableIndexBuilder.h"
 #include "TechnoteInserter.h"
 #include "ToolError.h"
 
@@ -44,6 +45,7 @@ void fill(SQLite::Database& database, const TableCreator::Source& next)
     Technote technote;
     while (next(technote))
         inserter.insert(technote);
+    TableIndexBuilder::build(database);
     transaction.commit();
 }
 

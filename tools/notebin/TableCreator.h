@@ -9,8 +9,9 @@
 namespace zorvane::notebin {
 
 // Makes a new technote table file: table Notebin with a hidden row identity
-// that VACUUM cannot renumber, generous field widths, no required field, and
-// WAL journal mode. Never overwrites a file; leaves nothing behind on failure.
+// that VACUUM cannot renumber, generous field widths, no required field, the
+// indexes of TableIndexBuilder and WAL journal mode. Never overwrites a file;
+// leaves nothing behind on failure.
 class TableCreator {
 public:
     static constexpr const char* createTableSql =

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "RowFilter.h"
+#include "TableFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+// Finds the technotes whose topic contains a text as SQL's LIKE sees it, the
+// quickest way the table allows, always with LIKE's exact rows: through the
+// full-text index when the text has trigrams that few topics share, else by a
+// scan over the narrowest index holding Topic. Few matches are listed by row
+// id, so reading them in windows never walks the table.
+class TopicSearch {
+public:
+    // More matches than this, and the cursor finds them with LIKE as it reads.
+    static constexpr std::int64_t listedMatches = 2000;
+
+    TopicSearch(TableFile& file, std::string text);
+
+    RowFilter filter();
+
+private:
+    struct Found {
+        std::int64_t count;
+        std::optional<std::string> rowids;  // a JSON array; none when there are too many
+    };
+
+    std::optional<std::vector<std::int64_t>> indexCandidates();
+    Found find(const std::string& from, const std::string& condition, std::vector<FieldValue> parameters);
+    RowFilter listed(const Found& found) const;
+
+    TableFile& file_;
+    std::string text_;
+    std::string like_;  // the condition, its one parameter the text
+};
+
+}  // namespace zorvane

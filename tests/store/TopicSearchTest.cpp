@@ -1,0 +1,169 @@
+#include "Query.h"
+#include "StoreTest.h"
+#include "TechnoteGenerator.h"
+#include "TopicSearch.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace zorvane::test {
+namespace {
+
+// Enough generated technotes that frequent texts match more topics than a search lists by row id.
+constexpr std::size_t generatedTechnotes = 5000;
+
+const char* const writtenTopics[] = {
+    "ABC", "AXYZC", "IT'S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE", "UNDERXSCORE",
+    "ÉCOLE ÜBER", "école über", "Écoles", "日本語のノート", "日本語", "ΑΒΓΔ", "αβγδ",
+    "\u212AELVIN",  // KELVIN SIGN, which the full-text index folds to k and LIKE does not
+    "kelvin", "Mixed Case TQuery", "ZEBRA CROSSING", "zebra"};
+
+std::vector<notebin::Technote> technotes()
+{
+    std::vector<notebin::Technote> list;
+    for (const char* topic : writtenTopics)
+        list.push_back({"GENERAL", topic, "2.0", "TEAM", std::string("Body of ") + topic});
+    list.push_back({"GENERAL", "", "2.0", "TEAM", "A technote without a topic"});
+    notebin::TechnoteGenerator generator(7);
+    notebin::Technote technote;
+    for (std::size_t i = 0; i < generatedTechnotes; ++i) {
+        generator.next(technote);
+        list.push_back(technote);
+    }
+    return list;
+}
+
+const std::string withoutSearchIndex = "DROP TRIGGER NotebinTopicsInsert; DROP TRIGGER NotebinTopicsDelete; "
+                                       "DROP TRIGGER NotebinTopicsUpdate; DROP TABLE NotebinTopics;";
+
+struct Indexing {
+    const char* name;
+    std::string dropped;  // what is taken away from the table notebin makes
+};
+
+void PrintTo(const Indexing& value, std::ostream* out) { *out << value.name; }
+
+class TopicSearchTest : public StoreTest {
+protected:
+    void makeTable(const std::string& dropped = "")
+    {
+        notebin::TableCreator::create(path, technotes());
+        sql(dropped);
+    }
+
+    // The row ids of the technotes whose topic is LIKE '%text%', as SQLite's own LIKE finds them.
+    std::vector<std::int64_t> likeRowids(const std::string& text) const
+    {
+        SQLite::Database database(path);
+        SQLite::Statement query(database, "SELECT Id FROM Notebin WHERE Topic LIKE '%' || ? || '%' ORDER BY Id");
+        query.bind(1, text);
+        std::vector<std::int64_t> rowids;
+        while (query.executeStep())
+            rowids.push_back(query.getColumn(0).getInt64());
+        return rowids;
+    }
+
+    void search(const std::string& text)
+    {
+        query.Close();
+        query.setDatabaseName(dir.path().string());
+        query.setSearchText(text);
+        query.Open();
+    }
+
+    // Every row of the query, read in windows as a grid reads them.
+    std::vector<std::int64_t> windowedRowids()
+    {
+        std::vector<std::int64_t> rowids;
+        std::optional<RecordKey> last;
+        while (true) {
+            const auto window = query.rows(last, true, 64);
+            if (window.empty())
+                return rowids;
+            for (const auto& record : window)
+                rowids.push_back(record.key.rowid);
+            last = window.back().key;
+        }
+    }
+
+    std::vector<std::string> topicsFound(const std::string& text)
+    {
+        search(text);
+        return currentTopics();
+    }
+
+    std::vector<std::string> currentTopics()
+    {
+        std::vector<std::string> topics;
+        for (const auto& record : query.rows(std::nullopt, true, generatedTechnotes))
+            topics.push_back(valueText(record.values[1]));
+        return topics;
+    }
+
+    Query query;
+};
+
+class TopicSearchLikeTest : public TopicSearchTest, public ::testing::WithParamInterface<Indexing> {};
+
+TEST_P(TopicSearchLikeTest, FindsExactlyTheRowsOfLikeInOrderWithTheirNumbers)
+{
+    makeTable(GetParam().dropped);
+    const std::string texts[] = {
+        "ZEBRA", "zebra", "ZEB", "EBRA C", "kel", "KEL", "ELVIN", "αβγ", "ΑΒΓ", "βγδ", "école", "ÉCOLE", "COLE",
+        "über", "ÜBER", "日本語", "本語", "日本語のノート", "TQUERY", "tquery", "TqUeRy", "HINT FONT", "ING", "IN",
+        "N", "", "%", "_", "__", "T%Y", "T_UERY", "A%C", "UNDER_SCORE", "100%", "\"X\"", "'", "IT'S", "\\",
+        " SPACED ", "SPACED  ", "\xff\xfe", "NOTHING AT ALL"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const auto expected = likeRowids(text);
+        search(text);
+        EXPECT_EQ(query.recordCount(), static_cast<std::int64_t>(expected.size()));
+        ASSERT_EQ(windowedRowids(), expected);
+        if (expected.empty())
+            continue;
+        for (const auto at : {std::size_t{0}, expected.size() / 2, expected.size() - 1}) {
+            query.MoveTo(RecordKey{expected[at], {}});
+            EXPECT_EQ(query.recordNumber(), static_cast<std::int64_t>(at) + 1);
+            const auto rows = query.rowsFrom(static_cast<std::int64_t>(at) + 1, 3);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows.front().key.rowid, expected[at]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TopicSearchLikeTest,
+    ::testing::Values(Indexing{"AsNotebinMakesThem", ""}, Indexing{"WithoutTheSearchIndex", withoutSearchIndex},
+                      Indexing{"WithoutAnyIndex", withoutSearchIndex +
+                                                      "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The index is taken out of step for one row, on purpose, to see which way a search went.
+TEST_F(TopicSearchTest, TextsFewTopicsShareAreLookedUpInTheSearchIndexOthersScanned)
+{
+    makeTable();
+    const auto crossing = scalar("SELECT Id FROM Notebin WHERE Topic = 'ZEBRA CROSSING'");
+    sql("INSERT INTO NotebinTopics(NotebinTopics, rowid, Topic) VALUES ('delete', " + crossing +
+        ", 'ZEBRA CROSSING')");
+    EXPECT_EQ(topicsFound("ZEBRA"), std::vector<std::string>{"zebra"}) << "looked up in the index";
+    const auto frequent = topicsFound("IN");
+    EXPECT_NE(std::find(frequent.begin(), frequent.end(), "ZEBRA CROSSING"), frequent.end()) << "too short";
+    const auto many = topicsFound("ING");
+    EXPECT_GT(many.size(), static_cast<std::size_t>(TopicSearch::listedMatches));
+    EXPECT_NE(std::find(many.begin(), many.end(), "ZEBRA CROSSING"), many.end()) << "too many candidates";
+}
+
+TEST_F(TopicSearchTest, ChangesByOtherProgramsShowAtTheNextRefresh)
+{
+    makeTable();
+    search("ZEBRA");
+    EXPECT_EQ(query.recordCount(), 2);
+    sql("UPDATE Notebin SET Topic = 'NO STRIPES' WHERE Topic = 'zebra';"
+        "INSERT INTO Notebin (Topic) VALUES ('A ZEBRA AGAIN')");
+    query.refresh();
+    EXPECT_EQ(query.recordCount(), 2);
+    EXPECT_EQ(currentTopics(), (std::vector<std::string>{"ZEBRA CROSSING", "A ZEBRA AGAIN"}));
+}
+
+}  // namespace
+}  // namespace zorvane::test

@@ -1,0 +1,61 @@
+#include "TableIndexBuilder.h"
+
+#include "TopicSearchIndex.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <string>
+
+namespace zorvane::notebin {
+namespace {
+
+// Indexing a million topics needs room: with SQLite's few megabytes of cache
+// the full-text index alone takes a minute, with this some seconds.
+constexpr int buildCacheKiB = 256 * 1024;
+// How much the full-text index gathers before it writes a segment: fewer,
+// larger segments spare it merging them again and again, but they must stay
+// well inside the cache.
+constexpr int buildHashBytes = 64 * 1024 * 1024;
+constexpr int defaultHashBytes = 1024 * 1024;
+
+void setIndexOption(SQLite::Database& database, const char* option, int value)
+{
+    const std::string index = TopicSearchIndex::name;
+    SQLite::Statement set(database, "INSERT INTO " + index + "(" + index + ", rank) VALUES (?, ?)");
+    set.bind(1, option);
+    set.bind(2, value);
+    set.exec();
+}
+
+int cacheSize(SQLite::Database& database)
+{
+    SQLite::Statement query(database, "PRAGMA cache_size");
+    query.executeStep();
+    return query.getColumn(0).getInt();
+}
+
+void buildTopicSearchIndex(SQLite::Database& database)
+{
+    const std::string index = TopicSearchIndex::name;
+    database.exec(TopicSearchIndex::createSql);
+    setIndexOption(database, "hashsize", buildHashBytes);
+    database.exec("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
+    setIndexOption(database, "hashsize", defaultHashBytes);
+    for (const auto* trigger : TopicSearchIndex::triggerSql)
+        database.exec(trigger);
+}
+
+}  // namespace
+
+void TableIndexBuilder::build(SQLite::Database& database)
+{
+    const auto cache = cacheSize(database);
+    database.exec("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
+    // The full-text index first: the others' fresh pages would crowd the cache it merges in.
+    buildTopicSearchIndex(database);
+    database.exec(rowidIndexSql);
+    database.exec(topicIndexSql);
+    database.exec("PRAGMA cache_size = " + std::to_string(cache));
+}
+
+}  // namespace zorvane::notebin
