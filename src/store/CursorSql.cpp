@@ -1,5 +1,7 @@
 #include "CursorSql.h"
 
+#include <algorithm>
+
 namespace zorvane {
 namespace {
 
@@ -24,7 +26,20 @@ CursorSql::CursorSql(const TableSchema& schema, RowFilter filter)
         columns_ += ", " + schema.column(field.index);
 }
 
-std::string CursorSql::select() const { return "SELECT " + columns_ + " FROM " + schema_.quotedTable(); }
+// Leaving out the bodies spares a grid reading them, and their overflow pages, for every row.
+std::string CursorSql::select(const Fields& fields) const
+{
+    if (fields.empty())
+        return "SELECT " + columns_ + " FROM " + schema_.quotedTable();
+    auto columns = schema_.rowid();
+    for (const auto& column : schema_.order())
+        columns += ", " + column.expression;
+    for (const auto& field : schema_.fields()) {
+        const bool read = std::find(fields.begin(), fields.end(), field.index) != fields.end();
+        columns += ", " + (read ? schema_.column(field.index) : std::string("NULL"));
+    }
+    return "SELECT " + columns + " FROM " + schema_.quotedTable();
+}
 
 // Over the counting index when there is one: SQLite would walk the table's
 // own pages, bodies and all, for a range of row ids.
@@ -105,16 +120,17 @@ SqlQuery CursorSql::count() const
     return {countFrom() + where(""), filter_.condition.parameters};
 }
 
-SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit, std::int64_t skip) const
+SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit, std::int64_t skip, const Fields& fields) const
 {
-    return {select() + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.condition.parameters};
+    return {select(fields) + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.condition.parameters};
 }
 
-SqlQuery CursorSql::beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip) const
+SqlQuery CursorSql::beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip,
+                           const Fields& fields) const
 {
     SqlQuery query{{}, filter_.condition.parameters};
     const auto condition = after(key, forward, query.parameters);
-    query.sql = select() + where(condition) + orderBy(forward) + limitClause(limit, skip);
+    query.sql = select(fields) + where(condition) + orderBy(forward) + limitClause(limit, skip);
     return query;
 }
 
@@ -130,12 +146,20 @@ SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond
 
 SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, true); }
 
-SqlQuery CursorSql::rowidSpan() const
+SqlQuery CursorSql::countBetween(std::int64_t after, std::int64_t upTo) const
+{
+    SqlQuery query{countFrom() + where(schema_.rowid() + " > ? AND " + schema_.rowid() + " <= ?"),
+                   filter_.condition.parameters};
+    query.parameters.push_back(after);
+    query.parameters.push_back(upTo);
+    return query;
+}
+
+// Apart: SQLite finds a lone min() or max() at an edge of the index, both together by a scan.
+SqlQuery CursorSql::rowidEdges() const
 {
     const auto from = ") FROM " + schema_.quotedTable() + ")";
-    return {"SELECT (SELECT count(*" + from + ", (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" +
-                schema_.rowid() + from,
-            {}};
+    return {"SELECT (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" + schema_.rowid() + from, {}};
 }
 
 SqlQuery CursorSql::rowidAt(std::int64_t skip, bool fromEnd) const
@@ -145,9 +169,9 @@ SqlQuery CursorSql::rowidAt(std::int64_t skip, bool fromEnd) const
             filter_.condition.parameters};
 }
 
-SqlQuery CursorSql::startingAt(std::int64_t rowid, std::int64_t limit) const
+SqlQuery CursorSql::startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields) const
 {
-    SqlQuery query{select() + where(schema_.rowid() + " >= ?") + orderBy(true) + limitClause(limit, 0),
+    SqlQuery query{select(fields) + where(schema_.rowid() + " >= ?") + orderBy(true) + limitClause(limit, 0),
                    filter_.condition.parameters};
     query.parameters.push_back(rowid);
     return query;
@@ -203,6 +227,7 @@ SqlQuery CursorSql::remove(std::int64_t rowid) const
 Record CursorSql::read(SQLite::Statement& statement) const
 {
     Record record;
+    record.values.reserve(schema_.fields().size());
     record.key.rowid = statement.getColumn(0).getInt64();
     int column = 1;
     for (std::size_t i = 0; i < schema_.order().size(); ++i)

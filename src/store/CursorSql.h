@@ -19,18 +19,25 @@ public:
     CursorSql(const TableSchema& schema, RowFilter filter);
 
     SqlQuery count() const;
+    // Rows read by the statements below hold the values of `fields` (indexes
+    // among the fields), the others left blank; all of them when it is empty.
+    using Fields = std::vector<std::size_t>;
+
     // The first (or, from the end, the last) `limit` rows in the order, after skipping `skip`.
-    SqlQuery edge(bool fromEnd, std::int64_t limit, std::int64_t skip = 0) const;
+    SqlQuery edge(bool fromEnd, std::int64_t limit, std::int64_t skip = 0, const Fields& fields = {}) const;
     // Rows strictly after (forward) or before `key`, skipping `skip` of them.
-    SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0) const;
+    SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0,
+                    const Fields& fields = {}) const;
     SqlQuery countBefore(const RecordKey& key) const;
     SqlQuery countAfter(const RecordKey& key) const;
-    // The number of rows of the table, its lowest and its highest row id, in one reading.
-    SqlQuery rowidSpan() const;
+    // The lowest and the highest row id of the table.
+    SqlQuery rowidEdges() const;
+    // Rows with a row id above `after` and up to `upTo`, for tables in row id order.
+    SqlQuery countBetween(std::int64_t after, std::int64_t upTo) const;
     // The row id `skip` rows from the start (or end) of a counting index in record order.
     SqlQuery rowidAt(std::int64_t skip, bool fromEnd) const;
     // Up to `limit` rows from this row id on, for tables in row id order.
-    SqlQuery startingAt(std::int64_t rowid, std::int64_t limit) const;
+    SqlQuery startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields = {}) const;
     // The stored row with this row id, whether or not it passes the filter.
     SqlQuery stored(std::int64_t rowid) const;
     // The row with this row id if it passes the filter.
@@ -46,7 +53,7 @@ public:
     Record read(SQLite::Statement& statement) const;
 
 private:
-    std::string select() const;
+    std::string select(const Fields& fields = {}) const;
     std::string countFrom() const;
     std::string where(const std::string& condition) const;
     SqlQuery countBeyond(const RecordKey& key, bool forward) const;

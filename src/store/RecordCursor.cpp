@@ -13,6 +13,9 @@
 namespace zorvane {
 namespace {
 
+// Gaps in no more than this share of the row ids count as few.
+constexpr std::int64_t fewGapsShare = 8;
+
 bool editing(CursorState state) { return state == CursorState::Edit || state == CursorState::Insert; }
 
 }  // namespace
@@ -252,14 +255,11 @@ std::int64_t RecordCursor::recordCount()
 {
     requireOpen();
     refresh();
-    if (!count_) {
-        try {
-            count_ = scalar(sql_->count());
-        } catch (const EngineError&) {
-            return -1;
-        }
+    try {
+        return countedRows();
+    } catch (const EngineError&) {
+        return -1;
     }
-    return *count_;
 }
 
 std::int64_t RecordCursor::recordNumber()
@@ -286,34 +286,67 @@ bool RecordCursor::walksRowids() const
     return file_->schema().order().empty() && filter_.condition.sql.empty();
 }
 
-bool RecordCursor::RowidSpan::gapless() const
+// The row ids missing between the lowest and the highest.
+std::int64_t RecordCursor::RowidSpan::gaps() const
 {
     // Unsigned: the difference of two row ids may not fit a signed number.
-    return rows > 0 && static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) ==
-                           static_cast<std::uint64_t>(rows - 1);
+    const auto ids = static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) + 1;
+    return rows == 0 ? 0 : static_cast<std::int64_t>(std::min<std::uint64_t>(ids - rows, INT64_MAX));
 }
 
+std::int64_t RecordCursor::countedRows()
+{
+    if (!count_)
+        count_ = scalar(sql_->count());
+    return *count_;
+}
+
+// Like the count, valid until another program's change is taken in or this cursor writes.
 const RecordCursor::RowidSpan& RecordCursor::rowidSpan()
 {
     if (!rowidSpan_) {
-        const auto values = integers(sql_->rowidSpan());
-        rowidSpan_ = RowidSpan{values.at(0), values.at(1), values.at(2)};
+        const auto rows = countedRows();
+        const auto edges = integers(sql_->rowidEdges());
+        rowidSpan_ = RowidSpan{rows, edges.at(0), edges.at(1)};
     }
     return *rowidSpan_;
 }
 
 // Without gaps in the row ids, a record's number is its distance from the
-// first; otherwise the rows on the nearer side of it are counted.
+// first. Otherwise the rows on the nearer side of it are counted, which steps
+// through index entries one by one: few gaps let an index jump most of the way.
 std::int64_t RecordCursor::numberOf(const RecordKey& key)
 {
     if (!walksRowids())
         return scalar(sql_->countBefore(key)) + 1;
     const auto& span = rowidSpan();
-    if (span.gapless())
+    const auto gaps = span.gaps();
+    if (gaps == 0)
         return key.rowid - span.lowest + 1;
+    if (filter_.countingIndexInOrder && gaps <= span.rows / fewGapsShare)
+        return numberAmongFewGaps(key.rowid, span);
     if (key.rowid - span.lowest > span.highest - key.rowid)
         return span.rows - scalar(sql_->countAfter(key));
     return scalar(sql_->countBefore(key)) + 1;
+}
+
+// With at most `gaps` row ids missing before it, a record stands no more than
+// `gaps` places before its place in a table without them. The index skips
+// (cheaply, by OFFSET) to that earliest place; what lies between that record
+// and this one spans no more than `gaps` row ids, and is counted. From the end alike.
+std::int64_t RecordCursor::numberAmongFewGaps(std::int64_t rowid, const RowidSpan& span)
+{
+    const auto gaps = span.gaps();
+    const bool fromEnd = rowid - span.lowest > span.highest - rowid;
+    const auto skip = (fromEnd ? span.highest - rowid : rowid - span.lowest) - gaps;
+    if (skip <= 0) {
+        const RecordKey key{rowid, {}};
+        return fromEnd ? span.rows - scalar(sql_->countAfter(key)) : scalar(sql_->countBefore(key)) + 1;
+    }
+    const auto anchor = scalar(sql_->rowidAt(skip, fromEnd));
+    if (fromEnd)
+        return span.rows - skip - scalar(sql_->countBetween(rowid, anchor));
+    return skip + 1 + scalar(sql_->countBetween(anchor, rowid));
 }
 
 // The row id of record `number` (of a cursor that walks row ids) when no
@@ -321,7 +354,7 @@ std::int64_t RecordCursor::numberOf(const RecordKey& key)
 std::optional<std::int64_t> RecordCursor::rowidAtNumber(std::int64_t number)
 {
     const auto& span = rowidSpan();
-    if (span.gapless())
+    if (span.gaps() == 0)
         return span.lowest + number - 1;
     if (!filter_.countingIndexInOrder)
         return std::nullopt;
@@ -517,7 +550,9 @@ void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
     if (inserted && count_)
         ++*count_;
     rowidSpan_.reset();
-    position_.reset();
+    // An edit keeps a record's place when the order is that of row ids; any other post may move it.
+    if (inserted || !file_->schema().order().empty())
+        position_.reset();
     resetEditing();
     notifyStateRowsAndRecord();
 }
@@ -628,7 +663,7 @@ std::optional<RecordKey> RecordCursor::currentKey() const
     return current_->key;
 }
 
-std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit)
+std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields)
 {
     requireOpen();
     number = std::max<std::int64_t>(number, 1);
@@ -636,28 +671,30 @@ std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t lim
         if (number > rowidSpan().rows)
             return {};
         if (const auto rowid = rowidAtNumber(number))
-            return fetch(sql_->startingAt(*rowid, limit));
+            return fetch(sql_->startingAt(*rowid, limit, fields));
     }
-    return rowsCountedFrom(number, limit);
+    return rowsCountedFrom(number, limit, fields);
 }
 
 // Counting through the rows from the nearer end of the order, when the number of rows is known.
-std::vector<Record> RecordCursor::rowsCountedFrom(std::int64_t number, std::int64_t limit)
+std::vector<Record> RecordCursor::rowsCountedFrom(std::int64_t number, std::int64_t limit,
+                                                  const CursorSql::Fields& fields)
 {
     if (!count_ || number - 1 <= *count_ - number)
-        return fetch(sql_->edge(false, limit, number - 1));
+        return fetch(sql_->edge(false, limit, number - 1, fields));
     if (number > *count_)
         return {};
     const auto last = std::min(number + limit - 1, *count_);
-    auto rows = fetch(sql_->edge(true, last - number + 1, *count_ - last));
+    auto rows = fetch(sql_->edge(true, last - number + 1, *count_ - last, fields));
     std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
-std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit)
+std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit,
+                                       const CursorSql::Fields& fields)
 {
     requireOpen();
-    return fetch(from ? sql_->beyond(*from, forward, limit) : sql_->edge(!forward, limit));
+    return fetch(from ? sql_->beyond(*from, forward, limit, 0, fields) : sql_->edge(!forward, limit, 0, fields));
 }
 
 }  // namespace zorvane

@@ -80,10 +80,12 @@ public:
     // Up to `limit` rows after (or before) `from` in the record order; from the
     // first (or last) row without `from`. For grids that read in windows; as
     // these reads come from painting, they take in no changes of other programs.
-    std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit);
-    // Up to `limit` rows from record number `number` on. Counts through the
-    // order: for jumps, where no neighbouring key is at hand.
-    std::vector<Record> rowsFrom(std::int64_t number, std::int64_t limit);
+    // The rows hold the values of `fields` only (all when it is empty).
+    std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit,
+                             const CursorSql::Fields& fields = {});
+    // Up to `limit` rows from record number `number` on: for jumps, where no
+    // neighbouring key is at hand.
+    std::vector<Record> rowsFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields = {});
     // The current record's number; while inserting, that of the record the new
     // one stands ahead of. 0 without one.
     std::int64_t anchorNumber();
@@ -120,13 +122,15 @@ private:
         std::int64_t rows;
         std::int64_t lowest;
         std::int64_t highest;
-        bool gapless() const;
+        std::int64_t gaps() const;
     };
     bool walksRowids() const;
+    std::int64_t countedRows();
     const RowidSpan& rowidSpan();
     std::int64_t numberOf(const RecordKey& key);
+    std::int64_t numberAmongFewGaps(std::int64_t rowid, const RowidSpan& span);
     std::optional<std::int64_t> rowidAtNumber(std::int64_t number);
-    std::vector<Record> rowsCountedFrom(std::int64_t number, std::int64_t limit);
+    std::vector<Record> rowsCountedFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields);
 
     std::vector<Record> fetch(const SqlQuery& query);
     std::optional<Record> fetchOne(const SqlQuery& query);

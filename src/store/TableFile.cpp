@@ -2,7 +2,6 @@
 
 #include "Format.h"
 #include "Messages.h"
-#include "RowidListFunction.h"
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
@@ -40,7 +39,8 @@ bool folderWritable(const std::string& path)
 
 std::unique_ptr<SQLite::Database> connect(const std::string& name, int flags)
 {
-    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_URI, busyTimeoutMs);
+    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX,
+                                                       busyTimeoutMs);
     // Reading the schema is what makes SQLite look at the file at all.
     database->exec("SELECT count(*) FROM sqlite_schema");
     return database;
@@ -63,7 +63,9 @@ std::vector<std::string> fileContext(const std::string& path)
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
 {
     const auto context = fileContext(path);
-    const int flags = access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY;
+    // A connection serves one cursor on one thread: SQLite need not lock it on every call.
+    const int flags = (access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY) |
+                      SQLite::OPEN_NOMUTEX;
     std::unique_ptr<SQLite::Database> database;
     try {
         if (std::filesystem::is_directory(path))
@@ -81,7 +83,6 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
         if (!readOnly)
             database->exec("PRAGMA synchronous = FULL");
         auto schema = TableSchema::read(*database, context);
-        RowidListFunction::registerOn(database->getHandle());
         std::unique_ptr<TableFile> file(new TableFile(path, std::move(database), readOnly, std::move(schema)));
         file->readIndexes();
         return file;

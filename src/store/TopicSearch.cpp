@@ -1,18 +1,22 @@
 #include "TopicSearch.h"
 
 #include "JsonArray.h"
-#include "RowidListFunction.h"
 #include "TopicSearchIndex.h"
 #include "TrigramMatch.h"
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+
 namespace zorvane {
 namespace {
 
 constexpr const char* topicField = "Topic";
+constexpr std::int64_t noLimit = -1;
 
 std::string inList(const TableSchema& schema) { return schema.rowid() + " IN (SELECT value FROM json_each(?))"; }
+
+std::string limitClause(std::int64_t limit) { return limit < 0 ? "" : " LIMIT " + std::to_string(limit); }
 
 }  // namespace
 
@@ -28,19 +32,19 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 RowFilter TopicSearch::filter()
 {
     const auto& schema = file_.schema();
+    const auto select = "SELECT " + schema.rowid() + " FROM " + schema.quotedTable();
     if (const auto candidates = indexCandidates()) {
         // The index folds case more widely than LIKE: LIKE has the last word.
-        return listed(find(schema.quotedTable(), "(" + inList(schema) + ") AND (" + like_ + ")",
-                           {jsonArray(*candidates), text_}));
+        return listed(rowids(select + " WHERE (" + inList(schema) + ") AND (" + like_ + ")",
+                             {jsonArray(*candidates), text_}, noLimit));
     }
+    // Stops at the first matches past the list's length: a frequent text needs only a glimpse.
     const auto index = file_.indexes().narrowestHolding({topicField});
-    auto from = schema.quotedTable();
-    if (index)
-        from += " INDEXED BY " + *index;
-    const auto found = find(from, like_, {text_});
-    if (found.rowids)
-        return listed(found);
-    return {{like_, {text_}}, index.value_or(""), false, found.count};
+    const auto indexedBy = index ? " INDEXED BY " + *index : std::string();
+    auto found = rowids(select + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
+    if (static_cast<std::int64_t>(found.size()) <= listedMatches)
+        return listed(std::move(found));
+    return {{like_, {text_}}, index.value_or(""), false, std::nullopt};
 }
 
 // The topics the full-text index offers, when it can narrow the search to a few.
@@ -51,41 +55,31 @@ std::optional<std::vector<std::int64_t>> TopicSearch::indexCandidates()
     const auto match = TrigramMatch::of(text_);
     if (!match)
         return std::nullopt;
-    return file_.guarded([&]() -> std::optional<std::vector<std::int64_t>> {
-        const std::string index = TopicSearchIndex::name;
-        auto& query = file_.statement("SELECT rowid FROM " + index + " WHERE " + index + " MATCH ? LIMIT " +
-                                      std::to_string(listedMatches + 1));
-        query.bind(1, *match);
-        std::vector<std::int64_t> rowids;
-        while (query.executeStep())
-            rowids.push_back(query.getColumn(0).getInt64());
-        if (static_cast<std::int64_t>(rowids.size()) > listedMatches)
-            return std::nullopt;
-        return rowids;
-    });
+    const std::string index = TopicSearchIndex::name;
+    auto candidates = rowids("SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?", {*match}, listedMatches + 1);
+    if (static_cast<std::int64_t>(candidates.size()) > listedMatches)
+        return std::nullopt;
+    return candidates;
 }
 
-// One pass counts the matches and, when they are few, lists them.
-TopicSearch::Found TopicSearch::find(const std::string& from, const std::string& condition,
-                                     std::vector<FieldValue> parameters)
+std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, const std::vector<FieldValue>& parameters,
+                                              std::int64_t limit)
 {
     return file_.guarded([&] {
-        auto& query = file_.statement(std::string("SELECT count(*), ") + RowidListFunction::name + "(" +
-                                      file_.schema().rowid() + ", " + std::to_string(listedMatches) + ") FROM " +
-                                      from + " WHERE " + condition);
+        auto& query = file_.statement(sql + limitClause(limit));
         bindValues(query, parameters);
-        query.executeStep();
-        Found found{query.getColumn(0).getInt64(), std::nullopt};
-        if (!query.getColumn(1).isNull())
-            found.rowids = query.getColumn(1).getString();
-        query.tryReset();
+        std::vector<std::int64_t> found;
+        while (query.executeStep())
+            found.push_back(query.getColumn(0).getInt64());
         return found;
     });
 }
 
-RowFilter TopicSearch::listed(const Found& found) const
+RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const
 {
-    return {{inList(file_.schema()), {*found.rowids}}, "", false, found.count};
+    std::sort(rowids.begin(), rowids.end());
+    const auto count = static_cast<std::int64_t>(rowids.size());
+    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count};
 }
 
 }  // namespace zorvane

@@ -25,14 +25,11 @@ public:
     RowFilter filter();
 
 private:
-    struct Found {
-        std::int64_t count;
-        std::optional<std::string> rowids;  // a JSON array; none when there are too many
-    };
-
     std::optional<std::vector<std::int64_t>> indexCandidates();
-    Found find(const std::string& from, const std::string& condition, std::vector<FieldValue> parameters);
-    RowFilter listed(const Found& found) const;
+    // Row ids of the rows meeting `condition`, at most `limit` of them.
+    std::vector<std::int64_t> rowids(const std::string& sql, const std::vector<FieldValue>& parameters,
+                                     std::int64_t limit);
+    RowFilter listed(std::vector<std::int64_t> rowids) const;
 
     TableFile& file_;
     std::string text_;

@@ -121,22 +121,22 @@ const std::vector<Record>& CursorTableModel::page(std::int64_t number) const
     return pages_[number] = readPage(number);
 }
 
-// From a neighbouring page's edge key when one is at hand (scrolling), else by
-// counting through the order (a jump of the scroll bar).
+// From a neighbouring page's edge key when one is at hand (scrolling), else
+// from a record number (a jump of the scroll bar); only the shown fields.
 std::vector<Record> CursorTableModel::readPage(std::int64_t number) const
 {
     auto& cursor = source_.dataSet();
     try {
         const auto before = pages_.find(number - 1);
         if (before != pages_.end() && before->second.size() == pageSize)
-            return cursor.rows(before->second.back().key, true, pageSize);
+            return cursor.rows(before->second.back().key, true, pageSize, fieldIndexes_);
         const auto after = pages_.find(number + 1);
         if (after != pages_.end() && !after->second.empty()) {
-            auto rows = cursor.rows(after->second.front().key, false, pageSize);
+            auto rows = cursor.rows(after->second.front().key, false, pageSize, fieldIndexes_);
             std::reverse(rows.begin(), rows.end());
             return rows;
         }
-        return cursor.rowsFrom(number * pageSize + 1, pageSize);
+        return cursor.rowsFrom(number * pageSize + 1, pageSize, fieldIndexes_);
     } catch (const EngineError&) {
         // Painting cannot show a box; the status line reports the engine's failure.
         return {};

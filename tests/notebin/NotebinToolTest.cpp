@@ -45,6 +45,7 @@ TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
                          text + "%' ORDER BY Id)"))
             << text;
     }
+    EXPECT_EQ(scalar("PRAGMA page_size"), "8192") << "half the pages for a count to read";
     EXPECT_EQ(scalar("SELECT v FROM NotebinTopics_config WHERE k = 'hashsize'"), "1048576")
         << "the index was built in large steps; later changes flush it as usual";
 }

@@ -15,7 +15,8 @@ struct Numbering {
 void PrintTo(const Numbering& value, std::ostream* out) { *out << value.name; }
 
 const std::string rowidIndex = "CREATE INDEX NotebinById ON Notebin (Id);";
-const std::string gaps = "DELETE FROM Notebin WHERE Id % 7 = 3 OR Id IN (1, 2, 119);";
+const std::string gaps = "DELETE FROM Notebin WHERE Id % 7 = 3 OR Id IN (1001, 1002, 1119);";
+const std::string fewGaps = "DELETE FROM Notebin WHERE Id IN (1003, 1040, 1041, 1077, 1118);";
 
 class RecordNumberTest : public StoreTest, public ::testing::WithParamInterface<Numbering> {
 protected:
@@ -93,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, RecordNumberTest,
     ::testing::Values(Numbering{"GaplessWithRowidIndex", rowidIndex}, Numbering{"GaplessWithoutIndex", ""},
                       Numbering{"GapsWithRowidIndex", rowidIndex + gaps},
+                      Numbering{"FewGapsWithRowidIndex", rowidIndex + fewGaps},
+                      Numbering{"FewGapsWithoutIndex", fewGaps},
                       Numbering{"GapsWithANarrowIndex", "CREATE INDEX ByVersion ON Notebin (DelphiVersion);" + gaps},
                       Numbering{"GapsWithAPartialIndexOnly",
                                 "CREATE INDEX SomeIds ON Notebin (Id) WHERE Id > 1050;" + gaps},

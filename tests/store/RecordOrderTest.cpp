@@ -82,10 +82,44 @@ TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
     EXPECT_EQ(valueText(lastTwo[1].values[1]), expected[expected.size() - 2]);
 }
 
+TEST_P(RecordOrderTest, RowWindowsHoldOnlyTheFieldsAskedFor)
+{
+    const auto expected = column(GetParam().oracle);
+    auto table = openTable();
+    const std::vector<std::size_t> topicOnly = {1};
+    std::vector<Record> rows = table->rowsFrom(1, 3, topicOnly);
+    const auto more = table->rows(rows.back().key, true, 100, topicOnly);
+    rows.insert(rows.end(), more.begin(), more.end());
+    std::vector<std::string> topics;
+    for (const auto& record : rows) {
+        topics.push_back(valueText(record.values[1]));
+        EXPECT_EQ(record.values[0], FieldValue{}) << "the category was not asked for";
+        EXPECT_EQ(record.values[4], FieldValue{}) << "nor the body";
+    }
+    EXPECT_EQ(topics, expected);
+    for (const auto& record : table->rowsFrom(static_cast<std::int64_t>(expected.size()), 5, topicOnly))
+        EXPECT_EQ(valueText(record.values[1]), expected.back());
+}
+
 TEST_P(RecordOrderTest, PostedRecordStaysCurrentAtItsNewPlace)
 {
     auto table = openTable();
     table->Insert();
+    table->setText("Category", "MM");
+    table->setText("Topic", "LEMON");
+    table->Post();
+    const auto expected = column(GetParam().oracle);
+    const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
+    EXPECT_EQ(table->text("Topic"), "LEMON");
+    EXPECT_EQ(table->recordNumber(), place + 1);
+}
+
+TEST_P(RecordOrderTest, AnEditedRecordHasTheNumberOfItsNewPlace)
+{
+    auto table = openTable();
+    table->First();
+    EXPECT_EQ(table->recordNumber(), 1);
+    table->Edit();
     table->setText("Category", "MM");
     table->setText("Topic", "LEMON");
     table->Post();

@@ -18,6 +18,10 @@
 namespace zorvane::notebin {
 namespace {
 
+// Counts read an index page by page: twice SQLite's usual page size halves
+// the pages, and a body of a few kilobytes still fits the page of its row.
+constexpr int pageSize = 8192;
+
 // Claims the name atomically, so a file that appears meanwhile is not overwritten.
 void claimNewFile(const std::string& path)
 {
@@ -68,6 +72,7 @@ void TableCreator::create(const std::string& path, const Source& next)
     try {
         SQLite::Database database(path, SQLite::OPEN_READWRITE);
         database.exec("PRAGMA synchronous = FULL");
+        database.exec("PRAGMA page_size = " + std::to_string(pageSize));
         fill(database, next);
         // Only now: in WAL mode every page of a large first fill would be written twice.
         database.exec("PRAGMA journal_mode = WAL");
