@@ -15,6 +15,18 @@ void PrintTo(const OrderCase& value, std::ostream* out) { *out << value.name; }
 
 class RecordOrderTest : public StoreTest, public ::testing::WithParamInterface<OrderCase> {
 protected:
+    // Writes the record being inserted or edited, which then stays current at its place in the order.
+    void postLemonAndExpectItsPlace(Table& table) const
+    {
+        table.setText("Category", "MM");
+        table.setText("Topic", "LEMON");
+        table.Post();
+        const auto expected = column(GetParam().oracle);
+        const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
+        EXPECT_EQ(table.text("Topic"), "LEMON");
+        EXPECT_EQ(table.recordNumber(), place + 1);
+    }
+
     void SetUp() override
     {
         createTable(GetParam().ddl);
@@ -105,13 +117,7 @@ TEST_P(RecordOrderTest, PostedRecordStaysCurrentAtItsNewPlace)
 {
     auto table = openTable();
     table->Insert();
-    table->setText("Category", "MM");
-    table->setText("Topic", "LEMON");
-    table->Post();
-    const auto expected = column(GetParam().oracle);
-    const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
-    EXPECT_EQ(table->text("Topic"), "LEMON");
-    EXPECT_EQ(table->recordNumber(), place + 1);
+    postLemonAndExpectItsPlace(*table);
 }
 
 TEST_P(RecordOrderTest, AnEditedRecordHasTheNumberOfItsNewPlace)
@@ -120,13 +126,7 @@ TEST_P(RecordOrderTest, AnEditedRecordHasTheNumberOfItsNewPlace)
     table->First();
     EXPECT_EQ(table->recordNumber(), 1);
     table->Edit();
-    table->setText("Category", "MM");
-    table->setText("Topic", "LEMON");
-    table->Post();
-    const auto expected = column(GetParam().oracle);
-    const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
-    EXPECT_EQ(table->text("Topic"), "LEMON");
-    EXPECT_EQ(table->recordNumber(), place + 1);
+    postLemonAndExpectItsPlace(*table);
 }
 
 INSTANTIATE_TEST_SUITE_P(

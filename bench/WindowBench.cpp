@@ -1,0 +1,320 @@
+// The real windows, offscreen, at 100, 100,000 and 1,000,000 technotes: each
+// operation a user does beside its floor, SQLite doing the least work for the
+// same answer in the same run.
+#include "Application.h"
+#include "BenchSuite.h"
+#include "BenchTables.h"
+#include "CursorTableModel.h"
+#include "DBGrid.h"
+#include "DataSource.h"
+#include "FloorConnection.h"
+#include "Forms.h"
+#include "PaintWatch.h"
+#include "TAboutBox.h"
+#include "Table.h"
+#include "TfrmMain.h"
+#include "TfrmResult.h"
+#include "TfrmSearch.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace zorvane::bench {
+namespace {
+
+const QStringList gridFields = {"Category", "Topic", "DelphiVersion", "TechnoteSource"};
+constexpr const char* technoteFields[] = {"Category", "Topic", "DelphiVersion", "TechnoteSource", "Technote"};
+constexpr int screenRows = 40;
+constexpr int paintTimeoutMs = 10000;
+constexpr std::uint32_t scrollSeed = 7;
+constexpr const char* gridColumns = "Id, Category, Topic, DelphiVersion, TechnoteSource";
+constexpr int lastGridColumn = 4;
+
+std::string tablePath(const std::string& folder) { return BenchTables::table(folder); }
+
+QString qFolder(const std::string& folder) { return QString::fromStdString(folder + "/"); }
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// What painting a screen of the grid asks of the model.
+std::int64_t readScreen(const CursorTableModel& model, int top)
+{
+    std::int64_t characters = 0;
+    const int end = std::min(top + screenRows, model.rowCount());
+    for (int row = top; row < end; ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            characters += model.data(model.index(row, column), Qt::DisplayRole).toString().size();
+    }
+    return characters;
+}
+
+// --- start-up ------------------------------------------------------------------
+
+// The program's windows made as main() makes them; true once the grid has painted its first screen.
+bool startProgram(const std::string& folder)
+{
+    frmMain = new TfrmMain(qFolder(folder));
+    AboutBox = new TAboutBox(frmMain);
+    frmSearch = new TfrmSearch(frmMain);
+    frmResult = new TfrmResult(qFolder(folder), frmMain);
+    frmMain->show();
+    return PaintWatch::waitUntilPainted(*frmMain->DBIndex->viewport(), paintTimeoutMs);
+}
+
+void endProgram()
+{
+    delete frmMain;
+    frmMain = nullptr;
+    QApplication::processEvents();
+}
+
+void programStartup(benchmark::State& state, const std::string& folder)
+{
+    double resident = 0;
+    // Once untimed: the first windows of a process also load fonts, styles and plugins.
+    startProgram(folder);
+    resident = residentMiB();
+    endProgram();
+    for (auto _ : state) {
+        const bool painted = startProgram(folder);
+        state.PauseTiming();
+        resident = std::max(resident, residentMiB());
+        endProgram();
+        if (!painted)
+            state.SkipWithError("the grid never painted");
+        state.ResumeTiming();
+    }
+    state.counters["resident_MiB"] = resident;
+}
+
+// A cursor over the table, the grid's model and the first technote's fields.
+struct TableAndGrid {
+    explicit TableAndGrid(const std::string& folder)
+    {
+        table.setDatabaseName(folder);
+        table.Open();
+    }
+    Table table;
+    DataSource source{table};
+    CursorTableModel model{source, gridFields};
+};
+
+void tableStartup(benchmark::State& state, const std::string& folder)
+{
+    for (auto _ : state) {
+        auto opened = std::make_unique<TableAndGrid>(folder);
+        benchmark::DoNotOptimize(readScreen(opened->model, 0));
+        for (const char* field : technoteFields)
+            benchmark::DoNotOptimize(opened->table.text(field));
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
+    }
+}
+
+void startupFloor(benchmark::State& state, const std::string& folder)
+{
+    for (auto _ : state) {
+        auto floor = std::make_unique<FloorConnection>(tablePath(folder));
+        benchmark::DoNotOptimize(floor->integer("SELECT count(*) FROM Notebin"));
+        auto* rows = floor->statement(std::string("SELECT ") + gridColumns + ", Technote FROM Notebin ORDER BY Id LIMIT " +
+                                      std::to_string(screenRows));
+        // The first technote's body, the grid's columns of the rest.
+        if (sqlite3_step(rows) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_bytes(rows, lastGridColumn + 1));
+        benchmark::DoNotOptimize(FloorConnection::readRows(rows, 0, lastGridColumn));
+        state.PauseTiming();
+        floor.reset();
+        state.ResumeTiming();
+    }
+}
+
+// --- the grid ---------------------------------------------------------------------
+
+void pressControlEnd(QWidget& grid)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&grid, &press);
+}
+
+// Ctrl+End in a grid that has read only its first screen, then the record number.
+void controlEnd(benchmark::State& state, const std::string& folder)
+{
+    Table table;
+    table.setDatabaseName(folder);
+    table.Open();
+    DataSource source(table);
+    DBGrid grid(source, gridFields);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 4);
+    grid.resize(600, screenRows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth());
+    grid.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.First();
+        emit source.rowsUpdated();  // the grid forgets the rows it read
+        readScreen(grid.rows(), 0);
+        state.ResumeTiming();
+        pressControlEnd(grid);
+        benchmark::DoNotOptimize(readScreen(grid.rows(), std::max(grid.rowAt(0), 0)));
+        benchmark::DoNotOptimize(table.recordNumber());
+    }
+}
+
+void endFloor(benchmark::State& state, const std::string& folder)
+{
+    FloorConnection floor(tablePath(folder));
+    const auto sql = std::string("SELECT ") + gridColumns + " FROM Notebin ORDER BY Id DESC LIMIT " +
+                     std::to_string(screenRows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FloorConnection::readRows(floor.statement(sql), 0, lastGridColumn));
+}
+
+// A screen further down from anywhere: the grid asks for the rows it shows.
+void pageScroll(benchmark::State& state, const std::string& folder)
+{
+    TableAndGrid opened(folder);
+    const int rows = opened.model.rowCount();
+    std::mt19937 random(scrollSeed);
+    std::uniform_int_distribution<int> anywhere(0, std::max(rows - 2 * screenRows, 0));
+    int top = rows;
+    for (auto _ : state) {
+        if (top + 2 * screenRows > rows) {
+            state.PauseTiming();
+            top = anywhere(random);
+            readScreen(opened.model, top);
+            state.ResumeTiming();
+        }
+        top += screenRows;
+        benchmark::DoNotOptimize(readScreen(opened.model, top));
+    }
+}
+
+void pageFloor(benchmark::State& state, const std::string& folder)
+{
+    FloorConnection floor(tablePath(folder));
+    const auto highest = floor.integer("SELECT max(Id) FROM Notebin");
+    std::mt19937 random(scrollSeed);
+    std::uniform_int_distribution<std::int64_t> anywhere(0, highest);
+    const auto sql = std::string("SELECT ") + gridColumns + " FROM Notebin WHERE Id > ? ORDER BY Id LIMIT " +
+                     std::to_string(screenRows);
+    std::int64_t after = highest;
+    for (auto _ : state) {
+        if (after + 2 * screenRows > highest)
+            after = anywhere(random);
+        auto* page = floor.statement(sql);
+        sqlite3_bind_int64(page, 1, after);
+        benchmark::DoNotOptimize(FloorConnection::readRows(page, 0, lastGridColumn));
+        after += screenRows;
+    }
+}
+
+// --- search --------------------------------------------------------------------------
+
+// As the search dialog runs it: the result window's caption with the exact
+// count, and its grid's first screen.
+void search(benchmark::State& state, const std::string& folder, const std::string& text)
+{
+    // The main window holds the table open meanwhile, so a search never opens it first.
+    Table main;
+    main.setDatabaseName(folder);
+    main.Open();
+    TfrmResult result(qFolder(folder));
+    for (auto _ : state) {
+        result.Query.Close();
+        result.Query.setSearchText(text);
+        result.Query.Open();
+        result.setWindowTitle(resultCaption(result.Query.recordCount()));
+        benchmark::DoNotOptimize(readScreen(result.DBIndex->rows(), 0));
+    }
+    state.counters["found"] = static_cast<double>(result.Query.recordCount());
+}
+
+void searchFloor(benchmark::State& state, const std::string& folder, const std::string& text)
+{
+    FloorConnection floor(tablePath(folder));
+    const std::string sql = "SELECT count(*) FROM Notebin INDEXED BY NotebinByTopic WHERE Topic LIKE '%' || ? || '%'";
+    for (auto _ : state) {
+        auto* count = floor.statement(sql);
+        sqlite3_bind_text(count, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_step(count);
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        sqlite3_reset(count);
+    }
+}
+
+struct SearchedText {
+    const char* kind;
+    const char* operation;
+    const char* text;
+    double limit;
+    const char* target;
+};
+
+// Generated topics hold 81 words, so no word is rare: the rare text is three of them in a row.
+const SearchedText searchedTexts[] = {
+    {"rare text (tens of matches at 1M)", "search_rare", "PRINTER FONT S", 0.05, "≥ 20× faster than LIKE"},
+    {"frequent word (tens of thousands)", "search_frequent", "TQUERY", 1.5, "≤ 1.5× LIKE"},
+    {"very frequent text (hundreds of thousands)", "search_very_frequent", "ING", 1.5, "≤ 1.5× LIKE"},
+    {"two characters", "search_short", "NT", 1.5, "≤ 1.5× LIKE"},
+};
+
+}  // namespace
+}  // namespace zorvane::bench
+
+int main(int argc, char** argv)
+{
+    using namespace zorvane;
+    using namespace zorvane::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    BenchSuite suite;
+    // The whole program at the largest size first, while the process is fresh: its memory is the program's.
+    const auto largest = BenchTables::largest();
+    const auto smallest = BenchTables::sizes().front();
+    suite.add("program_startup", largest, BenchTables::folder(largest), programStartup);
+    suite.add("program_startup", smallest, BenchTables::folder(smallest), programStartup);
+    suite.add("startup_floor", startupFloor);
+    suite.add("table_startup", tableStartup);
+    suite.add("end_floor", endFloor);
+    suite.add("control_end", controlEnd);
+    suite.add("page_floor", pageFloor);
+    suite.add("page_scroll", pageScroll);
+    for (const auto& searched : searchedTexts) {
+        const std::string text = searched.text;
+        suite.add(std::string(searched.operation) + "_floor",
+                  [text](auto& state, auto& folder) { searchFloor(state, folder, text); });
+        suite.add(searched.operation, [text](auto& state, auto& folder) { search(state, folder, text); });
+    }
+
+    suite.compare("start-up: open the table, show the grid's first screen and the first technote",
+                  "table_startup", "startup_floor", 3, "≤ 3×");
+    suite.compare({"start-up of the whole program, 1M beside 100 technotes", std::to_string(largest),
+                   BenchSuite::name("program_startup", largest), BenchSuite::name("program_startup", smallest),
+                   1.2, "≤ 1.2× its start-up at 100"});
+    suite.compare("Ctrl+End in the grid and the record number", "control_end", "end_floor", 3, "≤ 3×");
+    suite.compare("scroll the grid by a page", "page_scroll", "page_floor", 2, "≤ 2×");
+    for (const auto& searched : searchedTexts)
+        suite.compare(std::string("search: ") + searched.kind + " \"" + searched.text + "\"", searched.operation,
+                      std::string(searched.operation) + "_floor", searched.limit, searched.target);
+    suite.read({"memory with the grid shown", std::to_string(largest), BenchSuite::name("program_startup", largest),
+                "resident_MiB", "MiB", 150, "< 150 MB"});
+    return suite.run(argc, argv);
+}
