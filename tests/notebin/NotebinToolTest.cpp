@@ -50,6 +50,53 @@ TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
         << "the index was built in large steps; later changes flush it as usual";
 }
 
+struct Unindexed {
+    const char* name;
+    const char* ddl;
+    const char* added;
+    std::vector<std::string> indexes;
+};
+
+void PrintTo(const Unindexed& value, std::ostream* out) { *out << value.name; }
+
+class IndexCommandTest : public NotebinToolTest, public ::testing::WithParamInterface<Unindexed> {};
+
+TEST_P(IndexCommandTest, AddsTheIndexesATableLacksOnceAndKeepsItsTechnotes)
+{
+    ASSERT_EQ(probe.execute(std::string(GetParam().ddl) +
+                            "; INSERT INTO Notebin (Topic, Technote) VALUES ('HOW TO PRINT', 'a'), ('ZEBRA', 'b')"),
+              "");
+    const auto before = tableContent();
+    auto result = notebin({"index", path});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, path + ": added " + GetParam().added + "\n");
+    EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name = 'NotebinTopics' ORDER BY name"),
+              GetParam().indexes);
+    EXPECT_EQ(tableContent(), before);
+    EXPECT_EQ(notebin({"check", path}).exitCode, 0);
+    result = notebin({"index", path});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, path + ": has every index already\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, IndexCommandTest,
+    ::testing::Values(
+        Unindexed{"KeyedById", "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, "
+                               "TechnoteSource, Technote)",
+                  "NotebinTopics, NotebinById, NotebinByTopic", {"NotebinById", "NotebinByTopic", "NotebinTopics"}},
+        Unindexed{"WithoutId", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
+                  "NotebinByTopic", {"NotebinByTopic"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebinToolTest, IndexRefusesWhatIsNoTechnoteTable)
+{
+    ASSERT_EQ(probe.execute("CREATE TABLE Notes (x)"), "");
+    const auto result = notebin({"index", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.errors.find("The file holds no table Notebin"), std::string::npos) << result.errors;
+}
+
 TEST_F(NotebinToolTest, CreateWithSamplesFillsTheTableWithUsefulTechnotes)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
@@ -239,7 +286,7 @@ TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
         {"import", "a", "b", "--code-page", "cp437"}, {"export", "a"}, {"export", "a", "b", "c"},
         {"export", "a", "b", "--overwrite"}, {"generate", "a"}, {"generate", "a", "--count", "-5"},
         {"generate", "a", "--count", "many"}, {"generate", "a", "b", "--count", "5"},
-        {"generate", "a", "--count", "5", "--seed", "x"},
+        {"generate", "a", "--count", "5", "--seed", "x"}, {"index"}, {"index", "a", "b"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -258,6 +305,7 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin import TABLE SOURCE... [--dry-run] [--code-page N]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin export TABLE DIR [--force]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin index TABLE"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
         {"create", {"never overwritten", "NotebinById", "NotebinByTopic", "NotebinTopics", "triggers"}},
         {"check", {"number of technotes", "search index"}},
@@ -265,6 +313,7 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
                     "keeps those line breaks", "one transaction", "--dry-run"}},
         {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
         {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
+        {"index", {"NotebinById", "NotebinByTopic", "NotebinTopics", "row id", "left alone"}},
     };
     for (const auto& [command, phrases] : commands) {
         const auto help = notebin({command, "--help"});

@@ -5,10 +5,14 @@
 #include "SampleTechnotes.h"
 #include "TableChecker.h"
 #include "TableCreator.h"
+#include "TableFile.h"
+#include "TableIndexBuilder.h"
 #include "TechnoteExporter.h"
 #include "TechnoteGenerator.h"
 #include "TechnoteImporter.h"
 #include "ToolError.h"
+
+#include <SQLiteCpp/Transaction.h>
 
 #include <functional>
 #include <limits>
@@ -39,6 +43,7 @@ constexpr const char* overview =
     "                                    write each technote to a file of its own\n"
     "  notebin generate TABLE --count N [--seed S]\n"
     "                                    make a new table of synthetic technotes\n"
+    "  notebin index TABLE               give a table the indexes it lacks\n"
     "  notebin COMMAND --help            help on one command\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -131,6 +136,16 @@ constexpr const char* generateHelp =
     "technotes. A million take well under a minute. An existing file is never\n"
     "overwritten.\n";
 
+constexpr const char* indexHelp =
+    "Usage: notebin index TABLE\n"
+    "\n"
+    "Gives the existing table file TABLE the indexes notebin create makes and\n"
+    "it lacks, in one transaction: NotebinByTopic, and where the table's row id\n"
+    "is the field Id (as in every table notebin makes) NotebinById and the\n"
+    "full-text index of topics NotebinTopics with the triggers that keep it in\n"
+    "step. Zorvane works without them; with them a large table counts, numbers\n"
+    "its records and searches quickly. Indexes already there are left alone.\n";
+
 bool wantsHelp(const std::vector<std::string>& arguments)
 {
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
@@ -216,6 +231,28 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
     return exitSuccess;
 }
 
+int index(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
+{
+    const CommandLine line(arguments, {});
+    if (line.positional().size() != 1)
+        throw UsageError("index takes one TABLE");
+    const auto& path = line.positional()[0];
+    auto file = TableFile::open(path);
+    if (file->readOnly())
+        throw ToolError(path + ": the file cannot be written");
+    const auto added = file->guarded([&] {
+        SQLite::Transaction transaction(file->database(), SQLite::TransactionBehavior::IMMEDIATE);
+        auto names = TableIndexBuilder::addMissing(file->database(), file->schema().rowid() == quoteIdentifier("Id"));
+        transaction.commit();
+        return names;
+    });
+    std::string list;
+    for (const auto& name : added)
+        list += (list.empty() ? "" : ", ") + name;
+    out << path << ": " << (added.empty() ? "has every index already" : "added " + list) << "\n";
+    return exitSuccess;
+}
+
 struct Command {
     const char* help;
     std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> run;
@@ -226,7 +263,7 @@ const std::map<std::string, Command>& commands()
     static const std::map<std::string, Command> table = {
         {"create", {createHelp, create}},     {"check", {checkHelp, check}},
         {"import", {importHelp, import}},     {"export", {exportHelp, exportAll}},
-        {"generate", {generateHelp, generate}},
+        {"generate", {generateHelp, generate}}, {"index", {indexHelp, index}},
     };
     return table;
 }

@@ -49,7 +49,7 @@ void fill(SQLite::Database& database, const TableCreator::Source& next)
     Technote technote;
     while (next(technote))
         inserter.insert(technote);
-    TableIndexBuilder::build(database);
+    TableIndexBuilder::addMissing(database, true);
     transaction.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "TableIndexBuilder.h"
 
+#include "TableSchema.h"
 #include "TopicSearchIndex.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -45,17 +46,41 @@ void buildTopicSearchIndex(SQLite::Database& database)
         database.exec(trigger);
 }
 
+bool exists(SQLite::Database& database, const std::string& name)
+{
+    SQLite::Statement query(database, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+    query.bind(1, name);
+    query.executeStep();
+    return query.getColumn(0).getInt() > 0;
+}
+
+void createIndex(SQLite::Database& database, const std::string& name, const char* column)
+{
+    database.exec("CREATE INDEX " + name + " ON " + std::string(TableSchema::tableName) + " (" + column + ")");
+}
+
 }  // namespace
 
-void TableIndexBuilder::build(SQLite::Database& database)
+std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& database, bool idIsRowid)
 {
+    std::vector<std::string> added;
     const auto cache = cacheSize(database);
     database.exec("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
     // The full-text index first: the others' fresh pages would crowd the cache it merges in.
-    buildTopicSearchIndex(database);
-    database.exec(rowidIndexSql);
-    database.exec(topicIndexSql);
+    if (idIsRowid && !exists(database, TopicSearchIndex::name)) {
+        buildTopicSearchIndex(database);
+        added.push_back(TopicSearchIndex::name);
+    }
+    if (idIsRowid && !exists(database, rowidIndex)) {
+        createIndex(database, rowidIndex, "Id");
+        added.push_back(rowidIndex);
+    }
+    if (!exists(database, topicIndex)) {
+        createIndex(database, topicIndex, "Topic");
+        added.push_back(topicIndex);
+    }
     database.exec("PRAGMA cache_size = " + std::to_string(cache));
+    return added;
 }
 
 }  // namespace zorvane::notebin

@@ -2,6 +2,9 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <string>
+#include <vector>
+
 namespace zorvane::notebin {
 
 // Gives table Notebin what keeps Zorvane instant at a million technotes: an
@@ -11,11 +14,13 @@ namespace zorvane::notebin {
 // table is indexed in one pass rather than row by row.
 class TableIndexBuilder {
 public:
-    static constexpr const char* rowidIndexSql = "CREATE INDEX NotebinById ON Notebin (Id)";
-    static constexpr const char* topicIndexSql = "CREATE INDEX NotebinByTopic ON Notebin (Topic)";
+    static constexpr const char* rowidIndex = "NotebinById";
+    static constexpr const char* topicIndex = "NotebinByTopic";
 
-    // Runs in the caller's transaction.
-    static void build(SQLite::Database& database);
+    // Adds those the table lacks, in the caller's transaction; the names of
+    // those it added. The index in row id order and the full-text index need
+    // the row id to be field Id, as in the tables notebin makes.
+    static std::vector<std::string> addMissing(SQLite::Database& database, bool idIsRowid);
 };
 
 }  // namespace zorvane::notebin
