@@ -2,6 +2,7 @@
 // its floor: SQLite doing the least work for the same answer, in the same run.
 #include "BenchSuite.h"
 #include "BenchTables.h"
+#include "CountFloor.h"
 #include "FloorConnection.h"
 #include "Table.h"
 
@@ -10,7 +11,6 @@
 namespace zorvane::bench {
 namespace {
 
-constexpr const char* countSql = "SELECT count(*) FROM Notebin";
 constexpr std::size_t sampledRecords = 256;
 constexpr std::uint32_t sampleSeed = 7;
 
@@ -48,13 +48,6 @@ void touch(FloorConnection& other)
     other.execute("UPDATE Notebin SET TechnoteSource = TechnoteSource WHERE Id = (SELECT min(Id) FROM Notebin)");
 }
 
-void countFloor(benchmark::State& state, const std::string& folder)
-{
-    FloorConnection floor(tablePath(folder));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(floor.integer(countSql));
-}
-
 void countFloorAfterChange(benchmark::State& state, const std::string& folder)
 {
     FloorConnection floor(tablePath(folder));
@@ -63,7 +56,7 @@ void countFloorAfterChange(benchmark::State& state, const std::string& folder)
         state.PauseTiming();
         touch(other);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(floor.integer(countSql));
+        benchmark::DoNotOptimize(floor.integer(CountFloor::sql));
     }
 }
 
@@ -147,7 +140,7 @@ void addRecordNumbers(BenchSuite& suite, const std::string& suffix, const std::v
 {
     for (auto technotes : sizes) {
         const auto folder = folderOf(technotes);
-        suite.add("count_floor" + suffix, technotes, folder, countFloor);
+        suite.add("count_floor" + suffix, technotes, folder, CountFloor::measure);
         suite.add("count_floor_after_change" + suffix, technotes, folder, countFloorAfterChange);
         suite.add("record_number" + suffix, technotes, folder,
                   [](auto& state, auto& at) { recordNumber(state, at, false); });
@@ -163,7 +156,7 @@ int main(int argc, char** argv)
 {
     using namespace zorvane::bench;
     BenchSuite suite;
-    suite.add("count_floor", countFloor);
+    suite.add("count_floor", CountFloor::measure);
     suite.add("status_tick", statusTick);
     addRecordNumbers(suite, "", BenchTables::sizes(), [](std::int64_t n) { return BenchTables::folder(n); });
     addRecordNumbers(suite, "_gapped", {BenchTables::largest()}, [](std::int64_t) { return BenchTables::gappedFolder(); });

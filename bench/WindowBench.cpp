@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BenchSuite.h"
 #include "BenchTables.h"
+#include "CountFloor.h"
 #include "CursorTableModel.h"
 #include "DBGrid.h"
 #include "DataSource.h"
@@ -102,6 +103,16 @@ void programStartup(benchmark::State& state, const std::string& folder)
         state.ResumeTiming();
     }
     state.counters["resident_MiB"] = resident;
+}
+
+// A second of the status line: the count, the date and time, the labels.
+void statusTick(benchmark::State& state, const std::string& folder)
+{
+    startProgram(folder);
+    frmMain->Timer1Timer();
+    for (auto _ : state)
+        frmMain->Timer1Timer();
+    endProgram();
 }
 
 // A cursor over the table, the grid's model and the first technote's fields.
@@ -293,6 +304,8 @@ int main(int argc, char** argv)
     suite.add("program_startup", smallest, BenchTables::folder(smallest), programStartup);
     suite.add("startup_floor", startupFloor);
     suite.add("table_startup", tableStartup);
+    suite.add("count_floor", CountFloor::measure);
+    suite.add("status_tick", statusTick);
     suite.add("end_floor", endFloor);
     suite.add("control_end", controlEnd);
     suite.add("page_floor", pageFloor);
@@ -309,6 +322,8 @@ int main(int argc, char** argv)
     suite.compare({"start-up of the whole program, 1M beside 100 technotes", std::to_string(largest),
                    BenchSuite::name("program_startup", largest), BenchSuite::name("program_startup", smallest),
                    1.2, "≤ 1.2× its start-up at 100"});
+    suite.compare("status line, whole tick: count, date and time, labels", "status_tick", "count_floor", 0.01,
+                  "< 1% of a count");
     suite.compare("Ctrl+End in the grid and the record number", "control_end", "end_floor", 3, "≤ 3×");
     suite.compare("scroll the grid by a page", "page_scroll", "page_floor", 2, "≤ 2×");
     for (const auto& searched : searchedTexts)
