@@ -18,15 +18,17 @@ void BenchSuite::add(const std::string& operation, const Measured& measured)
 }
 
 void BenchSuite::add(const std::string& operation, std::int64_t technotes, const std::string& folder,
-                     const Measured& measured)
+                     const Measured& measured, int repetitions)
 {
     const auto full = name(operation, technotes);
     if (!added_.insert(full).second)
         return;
     // Wall-clock time: waiting for the disk is part of what a user waits for.
-    benchmark::RegisterBenchmark(full.c_str(), [measured, folder](benchmark::State& state) { measured(state, folder); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    auto* benchmark = benchmark::RegisterBenchmark(full.c_str(), [measured, folder](benchmark::State& state) {
+                          measured(state, folder);
+                      })->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (repetitions > 1)
+        benchmark->Repetitions(repetitions);
 }
 
 void BenchSuite::compare(const std::string& label, const std::string& ours, const std::string& floor, double limit,

@@ -23,8 +23,9 @@ public:
 
     // `measured` over the table of each size; again under the same name, nothing.
     void add(const std::string& operation, const Measured& measured);
+    // `repetitions` above 1: measured that many times, compared by the median.
     void add(const std::string& operation, std::int64_t technotes, const std::string& folder,
-             const Measured& measured);
+             const Measured& measured, int repetitions = 1);
     // A row at each size: `ours` beside `floor`, their ratio below `limit`.
     void compare(const std::string& label, const std::string& ours, const std::string& floor, double limit,
                  const std::string& target);

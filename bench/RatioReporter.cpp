@@ -40,13 +40,15 @@ RatioReporter::RatioReporter(std::vector<Comparison> comparisons, std::vector<Re
 {
 }
 
+// A benchmark run several times counts with its median: one slow run then moves nothing.
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const auto& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
             continue;
         const auto& name = run.run_name.function_name;
-        seconds_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         for (const auto& [counter, value] : run.counters)
             counters_[name][counter] = value.value;
     }

@@ -34,6 +34,8 @@ constexpr int paintTimeoutMs = 10000;
 constexpr std::uint32_t scrollSeed = 7;
 constexpr const char* gridColumns = "Id, Category, Topic, DelphiVersion, TechnoteSource";
 constexpr int lastGridColumn = 4;
+// Two start-ups compared with each other, each a few tens of milliseconds: medians of several runs.
+constexpr int startupRepetitions = 7;
 
 std::string tablePath(const std::string& folder) { return BenchTables::table(folder); }
 
@@ -300,8 +302,8 @@ int main(int argc, char** argv)
     // The whole program at the largest size first, while the process is fresh: its memory is the program's.
     const auto largest = BenchTables::largest();
     const auto smallest = BenchTables::sizes().front();
-    suite.add("program_startup", largest, BenchTables::folder(largest), programStartup);
-    suite.add("program_startup", smallest, BenchTables::folder(smallest), programStartup);
+    suite.add("program_startup", largest, BenchTables::folder(largest), programStartup, startupRepetitions);
+    suite.add("program_startup", smallest, BenchTables::folder(smallest), programStartup, startupRepetitions);
     suite.add("startup_floor", startupFloor);
     suite.add("table_startup", tableStartup);
     suite.add("count_floor", CountFloor::measure);
