@@ -1,18 +1,24 @@
 #include "StatusText.h"
 
+#include <algorithm>
+
 namespace zorvane {
 namespace {
 
+bool isHourLetter(QChar c) { return c == QLatin1Char('h') || c == QLatin1Char('H'); }
+
 // The separator between hours and minutes in the locale's own time format.
+// Runs every second: plain scanning, no regular expressions.
 QString timeSeparatorOf(const QLocale& locale)
 {
     const auto format = locale.timeFormat(QLocale::ShortFormat);
-    const auto hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    const auto minute = format.indexOf(QLatin1Char('m'), hour);
-    if (hour < 0 || minute < 0)
-        return QStringLiteral(":");
-    auto between = format.mid(hour, minute - hour);
-    between.remove(QRegularExpression(QStringLiteral("[hH]")));
+    const auto hour = std::find_if(format.begin(), format.end(), isHourLetter);
+    const auto minute = std::find(hour, format.end(), QLatin1Char('m'));
+    QString between;
+    for (auto c = hour; c != minute && minute != format.end(); ++c) {
+        if (!isHourLetter(*c))
+            between += *c;
+    }
     return between.isEmpty() ? QStringLiteral(":") : between;
 }
 
