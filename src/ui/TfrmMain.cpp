@@ -11,6 +11,7 @@
 #include "SharedPrinter.h"
 #include "SysCommandEvent.h"
 #include "TAboutBox.h"
+#include "TechnoteCategories.h"
 #include "WindowMenu.h"
 #include "TechnotePrinter.h"
 #include "TechnoteSaveDialog.h"
@@ -52,15 +53,17 @@ constexpr int statusBarHeight = 19;
 constexpr int screenHeightLeftFree = 30;
 constexpr int comboVisibleRows = 8;
 
-const QStringList categoryList = {
-    "ACTIVEX",       "CLIENT/SERVER", "COMMUNICATIONS", "COMPONENTS",   "DATA TYPES",    "DATABASE",
-    "DATETIME",      "DDE",           "DELPHI IDE",     "DELPHI VCL",   "DEVELOPER",     "DRAG AND DROP",
-    "EXCEPTIONS",    "FILE HANDLING", "FORMS",          "GENERAL",      "GRAPHICS",      "HARDWARE",
-    "INSTALLATION",  "INTERNET",      "MATHEMATICS",    "MEMORY",       "METHODS",       "MULTIMEDIA",
-    "NETWORKS",      "OBJECT PASCAL", "PRINTING",       "PROPERTIES",   "REPORTING",     "RESOURCE",
-    "ROUTINES",      "SEARCH",        "SORTING",        "STRINGS",      "SYSTEM",        "WINDOWS 95",
-    "WINDOWS API",   "WINDOWS HELP"};
-const QStringList versionList = {"1.0", "2.0", "3.0", "All"};
+template <std::size_t count>
+QStringList listOf(const std::array<std::string_view, count>& items)
+{
+    QStringList list;
+    for (auto item : items)
+        list << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+    return list;
+}
+
+const QStringList categoryList = listOf(technoteCategories);
+const QStringList versionList = listOf(delphiVersions);
 const QStringList gridFields = {"Category", "Topic", "DelphiVersion", "TechnoteSource"};
 const QStringList headerTexts = {"Category", "Title", "Delphi Version", "Technote Source"};
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace zorvane::notebin {
+namespace zorvane {
 
 // The categories and Delphi versions Zorvane offers in its boxes.
 inline constexpr std::array<std::string_view, 38> technoteCategories = {
@@ -18,4 +18,4 @@ inline constexpr std::array<std::string_view, 38> technoteCategories = {
 
 inline constexpr std::array<std::string_view, 4> delphiVersions = {"1.0", "2.0", "3.0", "All"};
 
-}  // namespace zorvane::notebin
+}  // namespace zorvane
