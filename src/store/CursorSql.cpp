@@ -1,5 +1,7 @@
 #include "CursorSql.h"
 
+#include "BlockCounts.h"
+
 #include <algorithm>
 
 namespace zorvane {
@@ -114,6 +116,8 @@ std::string CursorSql::after(const RecordKey& key, bool forward, std::vector<Fie
 
 SqlQuery CursorSql::count() const
 {
+    if (filter_.countedByBlock)
+        return {"SELECT coalesce(sum(Technotes), 0) FROM " + std::string(BlockCounts::name), {}};
     // Without a condition SQLite counts over its narrowest index by itself, page by page.
     if (filter_.condition.sql.empty())
         return {"SELECT count(*) FROM " + schema_.quotedTable(), {}};
@@ -160,6 +164,30 @@ SqlQuery CursorSql::rowidEdges() const
 {
     const auto from = ") FROM " + schema_.quotedTable() + ")";
     return {"SELECT (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" + schema_.rowid() + from, {}};
+}
+
+// The blocks before the row's, then the rows of its block before it.
+SqlQuery CursorSql::numberByBlocks(std::int64_t rowid) const
+{
+    const auto bits = std::to_string(BlockCounts::blockBits);
+    return {"SELECT coalesce((SELECT sum(Technotes) FROM " + std::string(BlockCounts::name) + " WHERE Block < ?1 >> " +
+                bits + "), 0) + (SELECT count(*) FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() +
+                " >= (?1 >> " + bits + ") << " + bits + " AND " + schema_.rowid() + " < ?1) + 1",
+            {rowid}};
+}
+
+// The first block whose running total reaches the number, then the row in it.
+SqlQuery CursorSql::rowidByBlocks(std::int64_t number) const
+{
+    const auto bits = std::to_string(BlockCounts::blockBits);
+    const auto rowid = schema_.rowid();
+    return {"WITH Totals AS (SELECT Block, Technotes, sum(Technotes) OVER (ORDER BY Block) AS Through FROM " +
+                std::string(BlockCounts::name) +
+                "), Found AS (SELECT Block, ?1 - (Through - Technotes) - 1 AS Skip FROM Totals WHERE Through >= ?1 "
+                "ORDER BY Block LIMIT 1) SELECT " + rowid + " FROM " + schema_.quotedTable() + " WHERE " + rowid +
+                " >= (SELECT Block FROM Found) << " + bits + " ORDER BY " + rowid +
+                " LIMIT 1 OFFSET coalesce((SELECT Skip FROM Found), 0)",
+            {number}};
 }
 
 SqlQuery CursorSql::rowidAt(std::int64_t skip, bool fromEnd) const

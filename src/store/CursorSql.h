@@ -34,6 +34,10 @@ public:
     SqlQuery rowidEdges() const;
     // Rows with a row id above `after` and up to `upTo`, for tables in row id order.
     SqlQuery countBetween(std::int64_t after, std::int64_t upTo) const;
+    // Through the counts per block: the number of the record with this row id,
+    // and the row id of record `number`.
+    SqlQuery numberByBlocks(std::int64_t rowid) const;
+    SqlQuery rowidByBlocks(std::int64_t number) const;
     // The row id `skip` rows from the start (or end) of a counting index in record order.
     SqlQuery rowidAt(std::int64_t skip, bool fromEnd) const;
     // Up to `limit` rows from this row id on, for tables in row id order.

@@ -63,6 +63,7 @@ RowFilter RecordCursor::filter(TableFile& file) const
     RowFilter all;
     if (!file.schema().order().empty())
         return all;
+    all.countedByBlock = file.hasBlockCounts();
     if (const auto& index = file.indexes().rowidIndex()) {
         all.countingIndex = *index;
         all.countingIndexInOrder = true;
@@ -116,6 +117,18 @@ std::optional<Record> RecordCursor::fetchOne(const SqlQuery& query)
 }
 
 std::int64_t RecordCursor::scalar(const SqlQuery& query) { return integers(query).front(); }
+
+std::optional<std::int64_t> RecordCursor::nullableScalar(const SqlQuery& query)
+{
+    return file_->guarded([&]() -> std::optional<std::int64_t> {
+        auto& statement = file_->statement(query.sql);
+        bindValues(statement, query.parameters);
+        const bool found = statement.executeStep() && !statement.getColumn(0).isNull();
+        const auto value = found ? std::optional(statement.getColumn(0).getInt64()) : std::nullopt;
+        statement.tryReset();
+        return value;
+    });
+}
 
 std::vector<std::int64_t> RecordCursor::integers(const SqlQuery& query)
 {
@@ -313,7 +326,8 @@ const RecordCursor::RowidSpan& RecordCursor::rowidSpan()
 }
 
 // Without gaps in the row ids, a record's number is its distance from the
-// first. Otherwise the rows on the nearer side of it are counted, which steps
+// first; else it comes from the counts per block when the table has them.
+// Otherwise the rows on the nearer side of it are counted, which steps
 // through index entries one by one: few gaps let an index jump most of the way.
 std::int64_t RecordCursor::numberOf(const RecordKey& key)
 {
@@ -323,6 +337,8 @@ std::int64_t RecordCursor::numberOf(const RecordKey& key)
     const auto gaps = span.gaps();
     if (gaps == 0)
         return key.rowid - span.lowest + 1;
+    if (filter_.countedByBlock)
+        return scalar(sql_->numberByBlocks(key.rowid));
     if (filter_.countingIndexInOrder && gaps <= span.rows / fewGapsShare)
         return numberAmongFewGaps(key.rowid, span);
     if (key.rowid - span.lowest > span.highest - key.rowid)
@@ -356,6 +372,8 @@ std::optional<std::int64_t> RecordCursor::rowidAtNumber(std::int64_t number)
     const auto& span = rowidSpan();
     if (span.gaps() == 0)
         return span.lowest + number - 1;
+    if (filter_.countedByBlock)
+        return nullableScalar(sql_->rowidByBlocks(number));
     if (!filter_.countingIndexInOrder)
         return std::nullopt;
     const bool fromEnd = number - 1 > span.rows - number;

@@ -137,6 +137,8 @@ private:
     std::int64_t scalar(const SqlQuery& query);
     // The first row's values, read as integers.
     std::vector<std::int64_t> integers(const SqlQuery& query);
+    // The first column of the first row; none for no row or NULL.
+    std::optional<std::int64_t> nullableScalar(const SqlQuery& query);
     void execute(const SqlQuery& query);
 
     template <class... Args, class... Values>

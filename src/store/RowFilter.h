@@ -18,6 +18,8 @@ struct RowFilter {
     bool countingIndexInOrder = false;
     // The number of rows that meet the condition, when finding them counted them.
     std::optional<std::int64_t> count;
+    // Every row, counted by notebin's counts per block of row ids.
+    bool countedByBlock = false;
 };
 
 }  // namespace zorvane

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Messages.h"
+#include "BlockCounts.h"
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
@@ -103,8 +104,10 @@ TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> databas
 void TableFile::readIndexes()
 {
     indexes_ = TableIndexes::read(*database_, schema_);
-    // The index knows rows by Id: only where Id is the row id are they the table's rows.
-    hasTopicSearchIndex_ = schema_.rowid() == quoteIdentifier("Id") && TopicSearchIndex::inPlace(*database_);
+    // Both know rows by Id: only where Id is the row id are they the table's rows.
+    const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");
+    hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*database_);
+    hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*database_);
 }
 
 SQLite::Statement& TableFile::statement(const std::string& sql)

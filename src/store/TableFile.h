@@ -31,6 +31,8 @@ public:
     const TableIndexes& indexes() const { return indexes_; }
     // Whether the table has notebin's full-text index of topics, complete with its triggers.
     bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
+    // Whether the table has notebin's technote counts per block of row ids, complete with their triggers.
+    bool hasBlockCounts() const { return hasBlockCounts_; }
     SQLite::Database& database() { return *database_; }
 
     // A prepared statement for `sql`, reset and with its bindings cleared.
@@ -62,6 +64,7 @@ private:
     TableSchema schema_;
     TableIndexes indexes_;
     bool hasTopicSearchIndex_ = false;
+    bool hasBlockCounts_ = false;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
 };
 

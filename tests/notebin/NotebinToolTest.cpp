@@ -34,10 +34,14 @@ TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
     EXPECT_EQ(column("SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('index', 'trigger') OR "
-                     "name = 'NotebinTopics' ORDER BY name"),
-              (std::vector<std::string>{"index NotebinById", "index NotebinByTopic", "table NotebinTopics",
+                     "name IN ('NotebinTopics', 'NotebinBlocks') ORDER BY name"),
+              (std::vector<std::string>{"table NotebinBlocks", "trigger NotebinBlocksDelete",
+                                        "trigger NotebinBlocksInsert", "trigger NotebinBlocksMove",
+                                        "index NotebinById", "index NotebinByTopic", "table NotebinTopics",
                                         "trigger NotebinTopicsDelete", "trigger NotebinTopicsInsert",
                                         "trigger NotebinTopicsUpdate"}));
+    EXPECT_EQ(scalar("SELECT group_concat(Block || ':' || Technotes) FROM NotebinBlocks"),
+              scalar("SELECT '0:' || count(*) FROM Notebin"));
     for (const char* text : {"THE", "ING", "TION"}) {
         EXPECT_EQ(scalar(std::string("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"") +
                          text + "\"'"),
@@ -70,7 +74,8 @@ TEST_P(IndexCommandTest, AddsTheIndexesATableLacksOnceAndKeepsItsTechnotes)
     auto result = notebin({"index", path});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, path + ": added " + GetParam().added + "\n");
-    EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name = 'NotebinTopics' ORDER BY name"),
+    EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name IN ('NotebinTopics', "
+                     "'NotebinBlocks') ORDER BY name"),
               GetParam().indexes);
     EXPECT_EQ(tableContent(), before);
     EXPECT_EQ(notebin({"check", path}).exitCode, 0);
@@ -84,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Unindexed{"KeyedById", "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, "
                                "TechnoteSource, Technote)",
-                  "NotebinTopics, NotebinById, NotebinByTopic", {"NotebinById", "NotebinByTopic", "NotebinTopics"}},
+                  "NotebinTopics, NotebinById, NotebinBlocks, NotebinByTopic",
+                  {"NotebinBlocks", "NotebinById", "NotebinByTopic", "NotebinTopics"}},
         Unindexed{"WithoutId", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
                   "NotebinByTopic", {"NotebinByTopic"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -278,6 +284,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "search index: NotebinTopics keeps its own text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class CheckBlockCountsTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
+
+TEST_P(CheckBlockCountsTest, ReportsWhetherTheCountsMatchTheTable)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    ASSERT_EQ(probe.execute(GetParam().statements), "");
+    const auto result = notebin({"check", path});
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
+    EXPECT_NE(result.output.find(GetParam().finding), std::string::npos) << result.output;
+}
+
+const std::string withoutBlocks = "DROP TRIGGER NotebinBlocksInsert; DROP TRIGGER NotebinBlocksDelete; "
+                                  "DROP TRIGGER NotebinBlocksMove; DROP TABLE NotebinBlocks;";
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CheckBlockCountsTest,
+    ::testing::Values(
+        SearchIndex{"MadeByCreate", "", 0, "block counts: NotebinBlocks match the table"},
+        SearchIndex{"KeptInStepByTriggers",
+                    "INSERT INTO Notebin (Id, Topic) VALUES (5000, 'FAR'), (-2, 'BELOW'); DELETE FROM Notebin "
+                    "WHERE Id = 7; UPDATE Notebin SET Id = 3000 WHERE Id = 8;",
+                    0, "block counts: NotebinBlocks match the table"},
+        SearchIndex{"None", withoutBlocks, 0, "block counts: none"},
+        SearchIndex{"Changed", "UPDATE NotebinBlocks SET Technotes = 1", 1,
+                    "block counts: NotebinBlocks do not match the table in 1 blocks"},
+        SearchIndex{"RowAddedWithoutThem", "DROP TRIGGER NotebinBlocksInsert; INSERT INTO Notebin (Id) VALUES (9999)",
+                    1, "block counts: NotebinBlocks or its triggers are not as notebin makes them"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
@@ -307,13 +342,13 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin index TABLE"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
-        {"create", {"never overwritten", "NotebinById", "NotebinByTopic", "NotebinTopics", "triggers"}},
-        {"check", {"number of technotes", "search index"}},
+        {"create", {"never overwritten", "NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "triggers"}},
+        {"check", {"number of technotes", "search index", "block counts"}},
         {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
                     "keeps those line breaks", "one transaction", "--dry-run"}},
         {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
         {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
-        {"index", {"NotebinById", "NotebinByTopic", "NotebinTopics", "row id", "left alone"}},
+        {"index", {"NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "row id", "left alone"}},
     };
     for (const auto& [command, phrases] : commands) {
         const auto help = notebin({command, "--help"});

@@ -80,5 +80,27 @@ TEST(TechnoteGeneratorTest, TechnotesHaveRealisticShapes)
     EXPECT_GT(longBodies, 200u);
 }
 
+// Benchmarks need rare words: error codes spread thinly over the topics.
+TEST(TechnoteGeneratorTest, AQuarterOfTopicsNameOneOfManyErrorCodes)
+{
+    constexpr std::size_t technotes = 4000;
+    std::multiset<std::string> codes;
+    for (const auto& t : generate(3, technotes)) {
+        std::istringstream in(t.topic);
+        for (std::string word; in >> word;) {
+            if (word.starts_with('$')) {
+                EXPECT_EQ(word.size(), 5u) << t.topic;
+                EXPECT_TRUE(std::all_of(word.begin() + 1, word.end(), [](char c) { return std::isxdigit(c); }))
+                    << t.topic;
+                codes.insert(word);
+            }
+        }
+    }
+    EXPECT_GT(codes.size(), technotes / 5);
+    EXPECT_LT(codes.size(), technotes / 3);
+    const std::set<std::string> distinct(codes.begin(), codes.end());
+    EXPECT_GT(distinct.size(), codes.size() * 9 / 10) << "few topics share a code";
+}
+
 }  // namespace
 }  // namespace zorvane::notebin

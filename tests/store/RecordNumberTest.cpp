@@ -1,3 +1,4 @@
+#include "BlockCounts.h"
 #include "StoreTest.h"
 
 namespace zorvane::test {
@@ -17,6 +18,16 @@ void PrintTo(const Numbering& value, std::ostream* out) { *out << value.name; }
 const std::string rowidIndex = "CREATE INDEX NotebinById ON Notebin (Id);";
 const std::string gaps = "DELETE FROM Notebin WHERE Id % 7 = 3 OR Id IN (1001, 1002, 1119);";
 const std::string fewGaps = "DELETE FROM Notebin WHERE Id IN (1003, 1040, 1041, 1077, 1118);";
+// Row ids over many blocks of counts, below zero too.
+const std::string spread = "UPDATE Notebin SET Id = Id * 700 WHERE Id % 4 = 1; UPDATE Notebin SET Id = -Id WHERE Id % 9 = 2;";
+
+std::string blockCounts()
+{
+    std::string statements = std::string(BlockCounts::createSql) + "; " + BlockCounts::fillSql + "; ";
+    for (const auto* trigger : BlockCounts::triggerSql)
+        statements += std::string(trigger) + "; ";
+    return statements;
+}
 
 class RecordNumberTest : public StoreTest, public ::testing::WithParamInterface<Numbering> {
 protected:
@@ -99,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Numbering{"GapsWithANarrowIndex", "CREATE INDEX ByVersion ON Notebin (DelphiVersion);" + gaps},
                       Numbering{"GapsWithAPartialIndexOnly",
                                 "CREATE INDEX SomeIds ON Notebin (Id) WHERE Id > 1050;" + gaps},
-                      Numbering{"GapsWithoutIndex", gaps}),
+                      Numbering{"GapsWithoutIndex", gaps},
+                      Numbering{"GapsWithBlockCountsFilledAfter", rowidIndex + gaps + spread + blockCounts()},
+                      Numbering{"GapsWithBlockCountsKeptByTriggers", blockCounts() + rowidIndex + gaps + spread},
+                      Numbering{"GaplessWithBlockCounts", blockCounts()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,17 +58,19 @@ constexpr const char* createHelp =
     "come with Zorvane. An existing file is never overwritten.\n"
     "\n"
     "The table gets the indexes that keep Zorvane quick with many technotes:\n"
-    "NotebinById (counts and record numbers), NotebinByTopic (searches) and\n"
-    "the full-text index of topics NotebinTopics, which triggers keep in step\n"
-    "with every change, whatever program makes it.\n";
+    "NotebinById (counts and record numbers), NotebinBlocks (the technotes\n"
+    "in each block of 1,024 row ids, for the same), NotebinByTopic (searches)\n"
+    "and the full-text index of topics NotebinTopics. The triggers that come\n"
+    "with the last two keep them in step with every change, whatever program\n"
+    "makes it.\n";
 
 constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"
     "\n"
     "Reads the table file at PATH without changing it and reports its fields,\n"
     "its record order, SQLite's integrity check, the number of technotes and\n"
-    "whether the search index NotebinTopics, when the file has one, matches\n"
-    "the table.\n"
+    "whether the search index NotebinTopics and the block counts\n"
+    "NotebinBlocks, when the file has them, match the table.\n"
     "Exit code 0 when the table is healthy, 1 when it is not or cannot be read.\n";
 
 constexpr const char* importHelp =
@@ -129,8 +131,9 @@ constexpr const char* generateHelp =
     "Usage: notebin generate TABLE --count N [--seed S]\n"
     "\n"
     "Makes a new table file TABLE, as notebin create does, holding N synthetic\n"
-    "technotes for benchmarks: upper-case topics of 3 to 12 words, bodies of\n"
-    "200 bytes to 8 KB (most of them short) in wrapped lines with some code,\n"
+    "technotes for benchmarks: upper-case topics of 3 to 12 words (a quarter\n"
+    "of them naming an engine error code such as $2A04), bodies of 200 bytes\n"
+    "to 8 KB (most of them short) in wrapped lines with some code,\n"
     "categories and Delphi versions from Zorvane's lists, each of them used\n"
     "once N is 38 or more. The same seed (1 unless given) gives the same\n"
     "technotes. A million take well under a minute. An existing file is never\n"
@@ -141,10 +144,11 @@ constexpr const char* indexHelp =
     "\n"
     "Gives the existing table file TABLE the indexes notebin create makes and\n"
     "it lacks, in one transaction: NotebinByTopic, and where the table's row id\n"
-    "is the field Id (as in every table notebin makes) NotebinById and the\n"
-    "full-text index of topics NotebinTopics with the triggers that keep it in\n"
-    "step. Zorvane works without them; with them a large table counts, numbers\n"
-    "its records and searches quickly. Indexes already there are left alone.\n";
+    "is the field Id (as in every table notebin makes) NotebinById, the block\n"
+    "counts NotebinBlocks and the full-text index of topics NotebinTopics, the\n"
+    "last two with the triggers that keep them in step. Zorvane works without\n"
+    "them; with them a large table counts, numbers its records and searches\n"
+    "quickly. Indexes already there are left alone.\n";
 
 bool wantsHelp(const std::vector<std::string>& arguments)
 {

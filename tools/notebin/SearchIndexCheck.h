@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckFinding.h"
+
 #include <SQLiteCpp/Database.h>
 
 #include <string>
@@ -15,10 +17,7 @@ class SearchIndexCheck {
 public:
     static constexpr const char* indexName = "NotebinTopics";
 
-    struct Result {
-        bool healthy = true;
-        std::string finding;  // one line for the user
-    };
+    using Result = CheckFinding;
 
     // SQLite failures come out as SQLite::Exception.
     static Result run(SQLite::Database& database);

@@ -1,5 +1,6 @@
 #include "TableChecker.h"
 
+#include "BlockCountsCheck.h"
 #include "EngineError.h"
 #include "SearchIndexCheck.h"
 #include "TableFile.h"
@@ -51,7 +52,9 @@ CheckReport TableChecker::check(const std::string& path)
         report.findings.push_back("technotes: " + std::to_string(report.technotes));
         const auto index = file->guarded([&] { return SearchIndexCheck::run(file->database()); });
         report.findings.push_back(index.finding);
-        report.healthy = problems.empty() && index.healthy;
+        const auto blocks = file->guarded([&] { return BlockCountsCheck::run(file->database()); });
+        report.findings.push_back(blocks.finding);
+        report.healthy = problems.empty() && index.healthy && blocks.healthy;
     } catch (const EngineError& e) {
         for (const auto& line : e.lines())
             report.findings.push_back(line);

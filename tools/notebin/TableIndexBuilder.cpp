@@ -1,5 +1,6 @@
 #include "TableIndexBuilder.h"
 
+#include "BlockCounts.h"
 #include "TableSchema.h"
 #include "TopicSearchIndex.h"
 
@@ -46,6 +47,15 @@ void buildTopicSearchIndex(SQLite::Database& database)
         database.exec(trigger);
 }
 
+// Filled in one pass, then kept by its triggers.
+void buildBlockCounts(SQLite::Database& database)
+{
+    database.exec(BlockCounts::createSql);
+    database.exec(BlockCounts::fillSql);
+    for (const auto* trigger : BlockCounts::triggerSql)
+        database.exec(trigger);
+}
+
 bool exists(SQLite::Database& database, const std::string& name)
 {
     SQLite::Statement query(database, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
@@ -74,6 +84,10 @@ std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& databas
     if (idIsRowid && !exists(database, rowidIndex)) {
         createIndex(database, rowidIndex, "Id");
         added.push_back(rowidIndex);
+    }
+    if (idIsRowid && !exists(database, BlockCounts::name)) {
+        buildBlockCounts(database);
+        added.push_back(BlockCounts::name);
     }
     if (!exists(database, topicIndex)) {
         createIndex(database, topicIndex, "Topic");

@@ -3,6 +3,7 @@
 #include "TechnoteCategories.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <string_view>
 
@@ -15,6 +16,11 @@ constexpr std::size_t minSentenceWords = 5;
 constexpr std::size_t maxSentenceWords = 18;
 constexpr std::size_t codeChance = 4;       // one paragraph in 4 is followed by code
 constexpr std::size_t blankSourceChance = 8;  // one technote in 8 names no source
+// One topic in 4 names an engine error such as $2A04: 8,192 codes, so each is
+// a rare word, found in a few dozen topics of a million.
+constexpr std::size_t errorCodeChance = 4;
+constexpr unsigned firstErrorCode = 0x2000;
+constexpr std::size_t errorCodes = 0x2000;
 
 constexpr std::string_view topicWords[] = {
     "HOW",      "TO",       "USE",      "A",        "THE",      "WITH",     "IN",       "FROM",     "WITHOUT",
@@ -118,14 +124,21 @@ void TechnoteGenerator::makeTopic(std::string& topic)
 {
     topic.clear();
     const auto words = minTopicWords + below(maxTopicWords - minTopicWords + 1);
+    const auto errorCodeAt = below(errorCodeChance) == 0 ? below(words) : words;
     for (std::size_t i = 0; i < words; ++i) {
-        const auto word = pick(topicWords, below(std::size(topicWords)));
+        const auto word = i == errorCodeAt ? errorCode() : pick(topicWords, below(std::size(topicWords)));
         if (topic.size() + 1 + word.size() > topicWidth)
             break;
         if (!topic.empty())
             topic += ' ';
         topic += word;
     }
+}
+
+std::string_view TechnoteGenerator::errorCode()
+{
+    std::snprintf(errorCode_.data(), errorCode_.size(), "$%04X", firstErrorCode + static_cast<unsigned>(below(errorCodes)));
+    return {errorCode_.data(), errorCode_.size() - 1};
 }
 
 void TechnoteGenerator::makeBody(std::string& body)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CheckFinding.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace zorvane::notebin {
+
+// Whether the technote counts per block of row ids (table NotebinBlocks)
+// still match the table, and whether their triggers are there to keep them so.
+class BlockCountsCheck {
+public:
+    // SQLite failures come out as SQLite::Exception.
+    static CheckFinding run(SQLite::Database& database);
+};
+
+}  // namespace zorvane::notebin
