@@ -16,6 +16,9 @@ namespace zorvane::bench {
 namespace {
 
 constexpr std::int64_t gapEvery = 1000;
+// Part of each folder's name, changed whenever notebin makes other tables, so
+// that no run measures tables of an older kind.
+constexpr const char* tableKind = "-v2";
 
 std::string root()
 {
@@ -62,9 +65,12 @@ const std::vector<std::int64_t>& BenchTables::sizes()
 
 std::int64_t BenchTables::largest() { return sizes().back(); }
 
-std::string BenchTables::folder(std::int64_t technotes) { return root() + "/" + std::to_string(technotes); }
+std::string BenchTables::folder(std::int64_t technotes)
+{
+    return root() + "/" + std::to_string(technotes) + tableKind;
+}
 
-std::string BenchTables::gappedFolder() { return root() + "/" + std::to_string(largest()) + "-gapped"; }
+std::string BenchTables::gappedFolder() { return folder(largest()) + "-gapped"; }
 
 void BenchTables::makeMissing()
 {

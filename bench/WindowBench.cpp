@@ -280,9 +280,9 @@ struct SearchedText {
     const char* target;
 };
 
-// Generated topics hold 81 words, so no word is rare: the rare text is three of them in a row.
+// The rare word is an engine error code: generated topics name one of 8,192 in every fourth topic.
 const SearchedText searchedTexts[] = {
-    {"rare text (tens of matches at 1M)", "search_rare", "PRINTER FONT S", 0.05, "≥ 20× faster than LIKE"},
+    {"rare word (tens of matches at 1M)", "search_rare", "$2501", 0.05, "≥ 20× faster than LIKE"},
     {"frequent word (tens of thousands)", "search_frequent", "TQUERY", 1.5, "≤ 1.5× LIKE"},
     {"very frequent text (hundreds of thousands)", "search_very_frequent", "ING", 1.5, "≤ 1.5× LIKE"},
     {"two characters", "search_short", "NT", 1.5, "≤ 1.5× LIKE"},

@@ -45,9 +45,17 @@ void CursorTableModel::reload()
         reloading_ = false;
         throw;
     }
-    beginResetModel();
     pages_.clear();
     lastUse_.clear();
+    if (rows == rows_ && insertRow == insertRow_ && fieldIndexes == fieldIndexes_) {
+        // The same rows, perhaps with other values: a reset would make the view
+        // lay out every one of a million rows again.
+        reloading_ = false;
+        if (rows_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+        return;
+    }
+    beginResetModel();
     rows_ = rows;
     insertRow_ = insertRow;
     fieldIndexes_ = std::move(fieldIndexes);
