@@ -252,16 +252,16 @@ SqlQuery CursorSql::remove(std::int64_t rowid) const
     return {"DELETE FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() + " = ?", {rowid}};
 }
 
-Record CursorSql::read(SQLite::Statement& statement) const
+Record CursorSql::read(const RowStatement& statement) const
 {
     Record record;
     record.values.reserve(schema_.fields().size());
-    record.key.rowid = statement.getColumn(0).getInt64();
+    record.key.rowid = statement.integer(0);
     int column = 1;
     for (std::size_t i = 0; i < schema_.order().size(); ++i)
-        record.key.order.push_back(readValue(statement.getColumn(column++)));
+        record.key.order.push_back(statement.value(column++));
     for (std::size_t i = 0; i < schema_.fields().size(); ++i)
-        record.values.push_back(readValue(statement.getColumn(column++)));
+        record.values.push_back(statement.value(column++));
     return record;
 }
 

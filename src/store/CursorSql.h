@@ -2,6 +2,7 @@
 
 #include "Record.h"
 #include "RowFilter.h"
+#include "RowStatement.h"
 #include "SqlValue.h"
 #include "TableSchema.h"
 
@@ -54,7 +55,7 @@ public:
     SqlQuery remove(std::int64_t rowid) const;
 
     // A record from the current row of a statement made by this class.
-    Record read(SQLite::Statement& statement) const;
+    Record read(const RowStatement& statement) const;
 
 private:
     std::string select(const Fields& fields = {}) const;

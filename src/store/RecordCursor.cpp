@@ -99,11 +99,12 @@ std::unique_ptr<CursorSql> RecordCursor::makeSql() const
 std::vector<Record> RecordCursor::fetch(const SqlQuery& query)
 {
     return file_->guarded([&] {
-        auto& statement = file_->statement(query.sql);
-        bindValues(statement, query.parameters);
+        auto& statement = file_->rowStatement(query.sql);
+        statement.bind(query.parameters);
         std::vector<Record> records;
-        while (statement.executeStep())
+        while (statement.step())
             records.push_back(sql_->read(statement));
+        statement.reset();
         return records;
     });
 }

@@ -110,15 +110,40 @@ void TableFile::readIndexes()
     hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*database_);
 }
 
+namespace {
+
+// Statements with numbers written into them (a skip, a limit) differ from
+// jump to jump: the caches start over rather than grow without end. No
+// caller holds a statement while asking for another.
+constexpr std::size_t statementsKept = 200;
+
+template <class Cache>
+typename Cache::mapped_type& cacheSlot(Cache& cache, const std::string& sql)
+{
+    if (cache.size() >= statementsKept && !cache.contains(sql))
+        cache.clear();
+    return cache[sql];
+}
+
+}  // namespace
+
 SQLite::Statement& TableFile::statement(const std::string& sql)
 {
-    auto& slot = statements_[sql];
+    auto& slot = cacheSlot(statements_, sql);
     if (!slot) {
         slot = std::make_unique<SQLite::Statement>(*database_, sql);
     } else {
         slot->tryReset();
         slot->clearBindings();
     }
+    return *slot;
+}
+
+RowStatement& TableFile::rowStatement(const std::string& sql)
+{
+    auto& slot = cacheSlot(rowStatements_, sql);
+    if (!slot)
+        slot = std::make_unique<RowStatement>(database_->getHandle(), sql);
     return *slot;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineError.h"
+#include "RowStatement.h"
 #include "TableIndexes.h"
 #include "TableSchema.h"
 
@@ -37,6 +38,8 @@ public:
 
     // A prepared statement for `sql`, reset and with its bindings cleared.
     SQLite::Statement& statement(const std::string& sql);
+    // The same, for reading many rows.
+    RowStatement& rowStatement(const std::string& sql);
 
     // Changes when another connection has committed to the file since the last call.
     std::int64_t dataVersion();
@@ -66,6 +69,7 @@ private:
     bool hasTopicSearchIndex_ = false;
     bool hasBlockCounts_ = false;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+    std::unordered_map<std::string, std::unique_ptr<RowStatement>> rowStatements_;
 };
 
 std::vector<std::string> fileContext(const std::string& path);

@@ -6,6 +6,17 @@
 #include <limits>
 
 namespace zorvane {
+namespace {
+
+QString displayText(const FieldValue& value)
+{
+    // Most values are text: no copy on the way.
+    if (const auto* text = std::get_if<std::string>(&value))
+        return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+    return QString::fromStdString(valueText(value));
+}
+
+}  // namespace
 
 CursorTableModel::CursorTableModel(DataSource& source, QStringList fieldNames, QObject* parent)
     : QAbstractTableModel(parent)
@@ -45,8 +56,7 @@ void CursorTableModel::reload()
         reloading_ = false;
         throw;
     }
-    pages_.clear();
-    lastUse_.clear();
+    forgetPages();
     if (rows == rows_ && insertRow == insertRow_ && fieldIndexes == fieldIndexes_) {
         // The same rows, perhaps with other values: a reset would make the view
         // lay out every one of a million rows again.
@@ -94,7 +104,7 @@ QVariant CursorTableModel::data(const QModelIndex& index, int role) const
     const auto* record = recordAt(recordIndexOf(index.row()));
     if (!record)
         return {};
-    return QString::fromStdString(valueText(record->values[fieldIndexes_[index.column()]]));
+    return displayText(record->values[fieldIndexes_[index.column()]]);
 }
 
 std::optional<RecordKey> CursorTableModel::keyOf(int row) const
@@ -114,19 +124,29 @@ const Record* CursorTableModel::recordAt(std::int64_t recordIndex) const
     return offset < rows.size() ? &rows[offset] : nullptr;
 }
 
+// A screen asks for its cells row by row: mostly the page asked for last.
 const std::vector<Record>& CursorTableModel::page(std::int64_t number) const
 {
-    lastUse_[number] = ++uses_;
+    if (recent_ != pages_.end() && recent_->first == number)
+        return recent_->second.rows;
     auto found = pages_.find(number);
-    if (found != pages_.end())
-        return found->second;
-    if (pages_.size() >= pagesKept) {
-        const auto oldest = std::min_element(lastUse_.begin(), lastUse_.end(),
-                                             [](auto& a, auto& b) { return a.second < b.second; });
-        pages_.erase(oldest->first);
-        lastUse_.erase(oldest);
+    if (found == pages_.end()) {
+        if (pages_.size() >= pagesKept) {
+            pages_.erase(std::min_element(pages_.begin(), pages_.end(), [](auto& a, auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            }));
+        }
+        found = pages_.emplace(number, Page{readPage(number)}).first;
     }
-    return pages_[number] = readPage(number);
+    found->second.lastUse = ++uses_;
+    recent_ = found;
+    return found->second.rows;
+}
+
+void CursorTableModel::forgetPages()
+{
+    pages_.clear();
+    recent_ = pages_.end();
 }
 
 // From a neighbouring page's edge key when one is at hand (scrolling), else
@@ -136,11 +156,11 @@ std::vector<Record> CursorTableModel::readPage(std::int64_t number) const
     auto& cursor = source_.dataSet();
     try {
         const auto before = pages_.find(number - 1);
-        if (before != pages_.end() && before->second.size() == pageSize)
-            return cursor.rows(before->second.back().key, true, pageSize, fieldIndexes_);
+        if (before != pages_.end() && before->second.rows.size() == pageSize)
+            return cursor.rows(before->second.rows.back().key, true, pageSize, fieldIndexes_);
         const auto after = pages_.find(number + 1);
-        if (after != pages_.end() && !after->second.empty()) {
-            auto rows = cursor.rows(after->second.front().key, false, pageSize, fieldIndexes_);
+        if (after != pages_.end() && !after->second.rows.empty()) {
+            auto rows = cursor.rows(after->second.rows.front().key, false, pageSize, fieldIndexes_);
             std::reverse(rows.begin(), rows.end());
             return rows;
         }

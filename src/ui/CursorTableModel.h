@@ -37,6 +37,7 @@ private:
     static constexpr std::size_t pagesKept = 64;
 
     void reload();
+    void forgetPages();
     std::int64_t recordIndexOf(int row) const;
     const Record* recordAt(std::int64_t recordIndex) const;
     const std::vector<Record>& page(std::int64_t number) const;
@@ -48,8 +49,13 @@ private:
     int rows_ = 0;
     int insertRow_ = -1;
     bool reloading_ = false;
-    mutable std::map<std::int64_t, std::vector<Record>> pages_;
-    mutable std::map<std::int64_t, std::uint64_t> lastUse_;
+    struct Page {
+        std::vector<Record> rows;
+        std::uint64_t lastUse = 0;
+    };
+    using Pages = std::map<std::int64_t, Page>;
+    mutable Pages pages_;
+    mutable Pages::iterator recent_ = pages_.end();
     mutable std::uint64_t uses_ = 0;
 };
 
