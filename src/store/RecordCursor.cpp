@@ -224,6 +224,7 @@ void RecordCursor::refresh()
     const auto version = file_->guarded([&] { return file_->dataVersion(); });
     if (version == dataVersion_)
         return;
+    file_->guarded([&] { file_->takeInSchemaChanges(); });
     applyFilter(filter(*file_));
     position_.reset();
     if (state_ == CursorState::Browse) {

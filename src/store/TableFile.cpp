@@ -101,8 +101,24 @@ TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> databas
 {
 }
 
+std::int64_t TableFile::schemaVersion()
+{
+    auto& query = statement("PRAGMA schema_version");
+    query.executeStep();
+    const auto version = query.getColumn(0).getInt64();
+    query.tryReset();
+    return version;
+}
+
+void TableFile::takeInSchemaChanges()
+{
+    if (schemaVersion() != schemaVersion_)
+        readIndexes();
+}
+
 void TableFile::readIndexes()
 {
+    schemaVersion_ = schemaVersion();
     indexes_ = TableIndexes::read(*database_, schema_);
     // Both know rows by Id: only where Id is the row id are they the table's rows.
     const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");

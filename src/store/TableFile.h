@@ -43,6 +43,9 @@ public:
 
     // Changes when another connection has committed to the file since the last call.
     std::int64_t dataVersion();
+    // Looks for indexes, block counts and the full-text index again when
+    // another program changed the file's schema: what was trusted may be gone.
+    void takeInSchemaChanges();
 
     std::vector<std::string> context() const;
 
@@ -60,6 +63,7 @@ public:
 private:
     TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly, TableSchema schema);
     void readIndexes();
+    std::int64_t schemaVersion();
 
     std::string path_;
     std::unique_ptr<SQLite::Database> database_;
@@ -68,6 +72,7 @@ private:
     TableIndexes indexes_;
     bool hasTopicSearchIndex_ = false;
     bool hasBlockCounts_ = false;
+    std::int64_t schemaVersion_ = -1;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     std::unordered_map<std::string, std::unique_ptr<RowStatement>> rowStatements_;
 };

@@ -88,6 +88,16 @@ TEST_F(BlockCountsTest, TheyAreIgnoredWhenNotAsNotebinMadeThem)
     }
 }
 
+TEST_F(BlockCountsTest, AnOpenCursorStopsTrustingThemWhenAnotherProgramDropsATrigger)
+{
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 3000);
+    sql("DROP TRIGGER NotebinBlocksDelete; DELETE FROM Notebin WHERE Id IN (5, 2500)");
+    EXPECT_EQ(table->recordCount(), 2998);
+    table->MoveTo(RecordKey{2000, {}});
+    EXPECT_EQ(table->recordNumber(), 1999);
+}
+
 TEST_F(BlockCountsTest, ACursorSeesAnotherProgramsChangesThroughThem)
 {
     auto table = openTable();
