@@ -101,14 +101,7 @@ TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> databas
 {
 }
 
-std::int64_t TableFile::schemaVersion()
-{
-    auto& query = statement("PRAGMA schema_version");
-    query.executeStep();
-    const auto version = query.getColumn(0).getInt64();
-    query.tryReset();
-    return version;
-}
+std::int64_t TableFile::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
 
 void TableFile::takeInSchemaChanges()
 {
@@ -163,13 +156,15 @@ RowStatement& TableFile::rowStatement(const std::string& sql)
     return *slot;
 }
 
-std::int64_t TableFile::dataVersion()
+std::int64_t TableFile::dataVersion() { return pragmaValue("PRAGMA data_version"); }
+
+std::int64_t TableFile::pragmaValue(const char* pragma)
 {
-    auto& query = statement("PRAGMA data_version");
+    auto& query = statement(pragma);
     query.executeStep();
-    const auto version = query.getColumn(0).getInt64();
+    const auto value = query.getColumn(0).getInt64();
     query.tryReset();
-    return version;
+    return value;
 }
 
 std::vector<std::string> TableFile::context() const { return fileContext(path_); }

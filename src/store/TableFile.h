@@ -64,6 +64,7 @@ private:
     TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly, TableSchema schema);
     void readIndexes();
     std::int64_t schemaVersion();
+    std::int64_t pragmaValue(const char* pragma);
 
     std::string path_;
     std::unique_ptr<SQLite::Database> database_;
