@@ -35,7 +35,7 @@ constexpr std::uint32_t scrollSeed = 7;
 constexpr const char* gridColumns = "Id, Category, Topic, DelphiVersion, TechnoteSource";
 constexpr int lastGridColumn = 4;
 // Two start-ups compared with each other, each a few tens of milliseconds: medians of several runs.
-constexpr int startupRepetitions = 7;
+constexpr int startupRepetitions = 15;
 
 std::string tablePath(const std::string& folder) { return BenchTables::table(folder); }
 
