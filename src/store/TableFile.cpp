@@ -1,8 +1,8 @@
 #include "TableFile.h"
 
+#include "BlockCounts.h"
 #include "Format.h"
 #include "Messages.h"
-#include "BlockCounts.h"
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
