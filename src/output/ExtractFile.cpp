@@ -1,9 +1,12 @@
 #include "ExtractFile.h"
 
 #include "OutputError.h"
+#include "ReplacingFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QStringEncoder>
+
+#include <new>
 
 namespace zorvane {
 namespace {
@@ -40,13 +43,23 @@ QByteArray extractFileBytes(const ExtractedTechnote& technote)
 
 void writeExtractFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    // A writable file in a folder that cannot be written is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    auto outcome = ReplacingFile::Outcome::CannotWrite;
+    try {
+        ReplacingFile file(QFile::encodeName(fileName).toStdString());
+        outcome = file.write({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    } catch (const std::bad_alloc&) {
+        // Only copying the name can throw, before anything is written; the
+        // caller expects OutputError alone.
+    }
+    switch (outcome) {
+    case ReplacingFile::Outcome::Written:
+        return;
+    case ReplacingFile::Outcome::CannotOpen:
         throw OutputError("Cannot create file " + fileName.toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw OutputError("Stream write error");
+    case ReplacingFile::Outcome::CannotWrite:
+        break;
+    }
+    throw OutputError("Stream write error");
 }
 
 }  // namespace zorvane

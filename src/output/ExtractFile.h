@@ -19,10 +19,10 @@ struct ExtractedTechnote {
 // CR LF after every line, in the locale's encoding, no byte-order mark.
 QByteArray extractFileBytes(const ExtractedTechnote& technote);
 
-// Writes through a temporary file renamed into place, so a failed write
-// leaves an existing file as it was. Throws OutputError: "Cannot create file
-// <name>" when it cannot be created, "Stream write error" when it cannot be
-// written in full.
+// Writes through ReplacingFile, so a failed write leaves an existing file as
+// it was. Throws OutputError and nothing else: "Cannot create file <name>"
+// when it cannot be created or opened for writing, "Stream write error" when
+// it cannot be written in full.
 void writeExtractFile(const QString& fileName, const QByteArray& bytes);
 
 }  // namespace zorvane
