@@ -20,6 +20,14 @@ namespace zorvane {
 // One connection to a technote table file, opened by the rules every cursor
 // shares: never create the file, fall back to reading when it cannot be
 // written, and report engine failures with the file's name.
+//
+// The table file, its -wal and -shm and its lock file are SQLite's and the
+// record lock's alone: no other code of the process may open them, not even
+// to look and close again at once. Closing any descriptor of a file drops
+// every POSIX lock the process holds on it, SQLite's included; another
+// program may then checkpoint and delete the log this connection still
+// writes to, and saved technotes are lost. So file dialogs decide what a file
+// is by its name only, and Extract refuses these files (isTableFile).
 class TableFile {
 public:
     enum class Access { ReadWrite, ReadOnly };

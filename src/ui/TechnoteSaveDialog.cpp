@@ -1,5 +1,7 @@
 #include "TechnoteSaveDialog.h"
 
+#include "NameOnlyIconProvider.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,11 +13,15 @@ const QString title = QStringLiteral("Save technote");
 
 }  // namespace
 
-TechnoteSaveDialog::TechnoteSaveDialog(QWidget* parent)
+TechnoteSaveDialog::TechnoteSaveDialog(FileTest belongsToTable, QWidget* parent)
     : QFileDialog(parent, title)
+    , belongsToTable_(std::move(belongsToTable))
 {
     setObjectName(QStringLiteral("SaveDialog"));
     setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog lives as long as the program and watches the folder it last
+    // showed, often the table's own: it must never open a file to look at it.
+    setIconProvider(&NameOnlyIconProvider::shared());
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -48,6 +54,11 @@ void TechnoteSaveDialog::accept()
     }
     if (!file.absoluteDir().exists()) {
         QMessageBox::warning(this, title, tr("%1\nThe folder does not exist.\nCheck the path.").arg(name));
+        return;
+    }
+    if (belongsToTable_(file.absoluteFilePath())) {
+        QMessageBox::warning(
+            this, title, tr("%1\nThis file belongs to the open technote table.\nUse a different name.").arg(name));
         return;
     }
     if (file.exists() && !file.isWritable()) {

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include <functional>
 #include <optional>
 
 namespace zorvane {
@@ -10,10 +11,13 @@ namespace zorvane {
 // extension "TNT", a question before creating a new file and none before
 // replacing one, an existing folder and a writable file required. It keeps
 // the name and filter of its last confirmed run, and confirming moves the
-// current directory to the chosen folder.
+// current directory to the chosen folder. It refuses the technote table's
+// own files as it refuses a read-only file.
 class TechnoteSaveDialog : public QFileDialog {
 public:
-    explicit TechnoteSaveDialog(QWidget* parent = nullptr);
+    using FileTest = std::function<bool(const QString&)>;
+
+    explicit TechnoteSaveDialog(FileTest belongsToTable, QWidget* parent = nullptr);
 
     // The confirmed file name; none when the user cancelled.
     std::optional<QString> Execute();
@@ -22,6 +26,7 @@ protected:
     void accept() override;
 
 private:
+    FileTest belongsToTable_;
     QString lastName_;
     QString lastFilter_;
 };

@@ -4,6 +4,7 @@
 #include "FormParts.h"
 #include "Forms.h"
 #include "MessageBoxes.h"
+#include "NameOnlyIconProvider.h"
 #include "StatusText.h"
 #include "DisplayLines.h"
 #include "ExtractFile.h"
@@ -14,6 +15,7 @@
 #include "TechnoteCategories.h"
 #include "WindowMenu.h"
 #include "TechnotePrinter.h"
+#include "TableFiles.h"
 #include "TechnoteSaveDialog.h"
 #include "TechNoteControls.h"
 #include "TfrmSearch.h"
@@ -97,7 +99,8 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     setCentralWidget(PageControl);
-    SaveDialog = new TechnoteSaveDialog(this);
+    SaveDialog = new TechnoteSaveDialog(
+        [this](const QString& name) { return isTableFile(name.toStdString(), Table.path()); }, this);
     buildIndexPage();
     buildTechNotePage();
     buildStatusBar();
@@ -454,6 +457,8 @@ void TfrmMain::Print1Click()
         PrintDialog->setObjectName(QStringLiteral("PrintDialog"));
         PrintDialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                                 QAbstractPrintDialog::PrintSelection);
+        // Its output file's completer lists the folders typed into it, the table's too.
+        NameOnlyIconProvider::applyTo(*PrintDialog);
     }
     if (PrintDialog->exec() != QDialog::Accepted)
         return;

@@ -39,7 +39,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv)
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    const int failed = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+    const int failed = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(err[1]);

@@ -177,6 +177,38 @@ TEST_F(ExtractTest, AFolderThatDoesNotExistIsRefusedByTheDialog)
     EXPECT_TRUE(warning.contains("folder does not exist")) << warning.toStdString();
 }
 
+TEST_F(ExtractTest, TheTablesOwnFilesAreRefusedByTheDialog)
+{
+    fs::create_hard_link(path, dir.file("another-name.tnt"));
+    fs::create_symlink(path, dir.file("link.tnt"));
+    const std::string names[] = {"Notebin.DB", "Notebin.DB-wal", "Notebin.DB-shm", "Notebin.DB.lck",
+                                 "another-name.tnt", "link.tnt"};
+    const auto tableBytes = fs::file_size(path);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        QString warning;
+        bool stayedOpen = false;
+        ModalWatcher dialog([&](QWidget*) {
+            form->SaveDialog->selectNameFilter("All Files (*.*)");
+            typeName(QString::fromStdString(dir.file(name)));
+            ModalWatcher box([&](QWidget* modal) {
+                warning = qobject_cast<QMessageBox*>(modal)->text();
+                QTest::keyClick(modal, Qt::Key_Return);
+            });
+            confirm();
+            stayedOpen = form->SaveDialog->isVisible();
+            form->SaveDialog->reject();
+        });
+        guarded(&TfrmMain::Extracttechnote1Click);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(warning.contains(QString::fromStdString(dir.file(name)))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains("belongs to the open technote table")) << warning.toStdString();
+    }
+    EXPECT_EQ(fs::file_size(path), tableBytes);
+    EXPECT_EQ(probe.scalar("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(probe.scalar("SELECT count(*) FROM Notebin"), "2");
+}
+
 TEST_F(ExtractTest, TheDialogReopensWithTheLastConfirmedNameAndFilter)
 {
     const auto first = QString::fromStdString(dir.file("first.txt"));

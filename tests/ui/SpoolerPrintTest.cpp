@@ -2,12 +2,16 @@
 // a private CUPS server with a PDF queue as the default printer and names the
 // folder its PDFs land in.
 #include "ChildProcess.h"
+#include "ForeignOpens.h"
 #include "MainWindowFixture.h"
 #include "ModalWatcher.h"
 #include "SharedPrinter.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -173,6 +177,34 @@ TEST_F(SpoolerPrintTest, ALongTechnoteContinuesOnASecondPage)
     const auto* last = find(found, "line149");
     ASSERT_TRUE(last);
     EXPECT_EQ(last->page, 1);
+}
+
+// The output file's completer lists the folder typed, here the table's own,
+// without opening a file in it.
+TEST_F(SpoolerPrintTest, TheOutputFilesCompleterNeverReadsTheTable)
+{
+    const auto startDirectory = fs::current_path();
+    fs::current_path(dir.path());
+    bool listed = false;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        auto* fileName = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(fileName && fileName->completer());
+        auto* model = qobject_cast<QFileSystemModel*>(fileName->completer()->model());
+        ASSERT_TRUE(model);
+        fileName->completer()->setCompletionPrefix(QString::fromStdString(dir.file("N")));
+        listed = QTest::qWaitFor([&] {
+            const auto index = model->index(QString::fromStdString(path));
+            return index.isValid() && !model->type(index).isEmpty();
+        }, 20000);
+        dialog->reject();
+    });
+    guarded(&TfrmMain::Print1Click);
+    fs::current_path(startDirectory);
+    EXPECT_TRUE(listed) << "the completer listed the table's folder";
+    const auto seen = ForeignOpens::take();
+    EXPECT_TRUE(seen.empty()) << seen.front();
 }
 
 }  // namespace
