@@ -1,5 +1,7 @@
 #include "FieldValue.h"
 
+#include "Utf8.h"
+
 #include <cstdio>
 
 namespace zorvane {
@@ -20,6 +22,8 @@ std::string valueText(const FieldValue& value)
     };
     return std::visit(Visitor{}, value);
 }
+
+std::string shownText(const FieldValue& value) { return utf8::sanitized(valueText(value)); }
 
 bool isBlank(const FieldValue& value)
 {

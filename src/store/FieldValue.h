@@ -18,6 +18,10 @@ using FieldValue = std::variant<std::monostate, std::int64_t, double, std::strin
 // The value as text: the empty text for a blank field.
 std::string valueText(const FieldValue& value);
 
+// The value as text that any reader of UTF-8 shows and gives back unchanged:
+// bytes that are not UTF-8 replaced by U+FFFD.
+std::string shownText(const FieldValue& value);
+
 // Blank when the value is NULL or the empty text.
 bool isBlank(const FieldValue& value);
 

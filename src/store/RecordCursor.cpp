@@ -660,8 +660,8 @@ std::string RecordCursor::text(std::string_view fieldName) const
 {
     const auto field = fieldByName(fieldName);
     if (editing(state_))
-        return valueText(buffer_[field.index]);
-    return current_ ? valueText(current_->values[field.index]) : std::string();
+        return shownText(buffer_[field.index]);
+    return current_ ? shownText(current_->values[field.index]) : std::string();
 }
 
 void RecordCursor::setText(std::string_view fieldName, std::string text)
@@ -669,9 +669,14 @@ void RecordCursor::setText(std::string_view fieldName, std::string text)
     const auto field = fieldByName(fieldName);
     if (!editing(state_))
         throw DataSetError(messages::notEditing);
-    if (field.kind == FieldKind::Text && field.width > 0)
-        text = utf8::left(text, field.width);
-    buffer_[field.index] = textValue(std::move(text));
+    auto& value = buffer_[field.index];
+    // The text the field shows, written back, keeps the value as it is: its
+    // type, bytes that are not UTF-8, an empty text apart from a blank field.
+    if (text != shownText(value)) {
+        if (field.kind == FieldKind::Text && field.width > 0)
+            text = utf8::left(text, field.width);
+        value = textValue(std::move(text));
+    }
     modified_ = true;
     notify(&CursorListener::fieldChanged, field);
 }

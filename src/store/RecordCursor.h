@@ -72,7 +72,9 @@ public:
 
     Field fieldByName(std::string_view name) const;
     const std::vector<Field>& fields() const;
+    // The field's value as UTF-8 text: bytes that are not UTF-8 read as U+FFFD.
     std::string text(std::string_view fieldName) const;
+    // Writing the text the field reads as keeps its stored value untouched.
     void setText(std::string_view fieldName, std::string text);
 
     // The stored current record; while inserting, the one the new record stands ahead of.

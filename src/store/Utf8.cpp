@@ -45,6 +45,15 @@ bool secondByteAllowed(unsigned char lead, unsigned char second)
     }
 }
 
+bool wellFormed(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    return wellFormedSize(lead) == character.size() &&
+           (character.size() == 1 || secondByteAllowed(lead, static_cast<unsigned char>(character[1])));
+}
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
 }  // namespace
 
 std::size_t length(std::string_view text)
@@ -66,13 +75,31 @@ std::vector<std::string_view> characters(std::string_view text)
 bool valid(std::string_view text)
 {
     for (auto character : characters(text)) {
-        const auto lead = static_cast<unsigned char>(character[0]);
-        if (wellFormedSize(lead) != character.size())
-            return false;
-        if (character.size() > 1 && !secondByteAllowed(lead, static_cast<unsigned char>(character[1])))
+        if (!wellFormed(character))
             return false;
     }
     return true;
+}
+
+std::string sanitized(std::string_view text)
+{
+    if (valid(text))
+        return std::string(text);
+    std::string result;
+    for (std::size_t at = 0; at < text.size();) {
+        // A byte that starts no well-formed character is replaced alone, so
+        // the characters around it stay as they are.
+        const auto size = wellFormedSize(static_cast<unsigned char>(text[at]));
+        const auto character = text.substr(at, size);
+        if (size > 0 && characterSize(text, at) >= size && wellFormed(character)) {
+            result += character;
+            at += size;
+        } else {
+            result += replacementCharacter;
+            ++at;
+        }
+    }
+    return result;
 }
 
 std::string left(std::string_view text, std::size_t count)

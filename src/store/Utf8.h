@@ -16,6 +16,10 @@ std::string left(std::string_view text, std::size_t count);
 // Whether the text is well-formed UTF-8: no stray bytes, overlong forms or surrogates.
 bool valid(std::string_view text);
 
+// The text with each character that is not well-formed replaced by U+FFFD:
+// what any reader of UTF-8 shows, and gives back unchanged.
+std::string sanitized(std::string_view text);
+
 // The characters of the text, each as its bytes.
 std::vector<std::string_view> characters(std::string_view text);
 

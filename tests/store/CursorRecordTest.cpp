@@ -47,6 +47,46 @@ TEST_F(CursorRecordTest, EmptyTextMakesTheFieldBlank)
     EXPECT_EQ(table->text("Category"), "");
 }
 
+// Another tool may store what this program never writes: bytes that are not
+// UTF-8, an empty text apart from NULL, numbers, blobs, values past the width.
+// Their text written back as shown leaves them exactly as they were.
+TEST_F(CursorRecordTest, WritingBackTheShownTextKeepsTheStoredValueByteForByte)
+{
+    struct Case {
+        std::string stored;  // SQL for the Category value
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"CAST(x'434154FF' AS TEXT)", "CAT\xef\xbf\xbd"},
+        {"''", ""},
+        {"NULL", ""},
+        {"42", "42"},
+        {"x'414243'", "ABC"},
+        {"'" + std::string(50, 'W') + "'", std::string(50, 'W')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        sql("UPDATE Notebin SET Category = " + c.stored + " WHERE Id = 1");
+        const auto before = scalar("SELECT typeof(Category) || ' ' || quote(Category) FROM Notebin WHERE Id = 1");
+        table->Edit();
+        EXPECT_EQ(table->text("Category"), c.shown);
+        table->setText("Category", table->text("Category"));
+        table->setText("Topic", "EDITED");
+        table->Post();
+        EXPECT_EQ(scalar("SELECT typeof(Category) || ' ' || quote(Category) FROM Notebin WHERE Id = 1"), before);
+        EXPECT_EQ(scalar("SELECT Topic FROM Notebin WHERE Id = 1"), "EDITED");
+    }
+}
+
+TEST_F(CursorRecordTest, ChangedTextReplacesAValueThatWasNotUtf8)
+{
+    sql("UPDATE Notebin SET Category = CAST(x'434154FF' AS TEXT) WHERE Id = 1");
+    table->Edit();
+    table->setText("Category", "CATS");
+    table->Post();
+    EXPECT_EQ(scalar("SELECT hex(Category) FROM Notebin WHERE Id = 1"), "43415453");
+}
+
 TEST_F(CursorRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneDid)
 {
     sql("CREATE TABLE Written (Field TEXT);"

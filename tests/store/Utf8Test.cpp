@@ -58,5 +58,31 @@ TEST(Utf8Test, TellsWellFormedTextAndSplitsItIntoCharacters)
     }
 }
 
+TEST(Utf8Test, ReplacesEachStrayByteAndKeepsTheCharactersAroundIt)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"CAT", "CAT"},
+        {"ÉΩ日😀", "ÉΩ日😀"},
+        {"CAT\xff", "CAT\xef\xbf\xbd"},
+        {"a\x80" "b", "a\xef\xbf\xbd" "b"},                        // a stray continuation byte
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                 // overlong '/'
+        {"\xe6\x97" "A", "\xef\xbf\xbd\xef\xbf\xbd" "A"},           // cut short
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+        {"\xef\xbf\xbd", "\xef\xbf\xbd"},                        // U+FFFD itself is well-formed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto shown = sanitized(c.text);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(valid(shown));
+        EXPECT_EQ(sanitized(shown), shown) << "gives its result back unchanged";
+    }
+}
+
 }  // namespace
 }  // namespace zorvane::utf8

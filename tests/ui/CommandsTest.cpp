@@ -166,6 +166,23 @@ TEST_F(CommandsTest, SaveWritesTheBoxesIntoTheCurrentRecordEveryTime)
     EXPECT_EQ(storedRow(1), std::string(40, 'C') + "|ALPHA|1.0") << "cut to the field's width";
 }
 
+// A table written by another tool: the boxes show what its fields hold, and
+// Save writes back only what the user changed.
+TEST_F(CommandsTest, SaveKeepsTheStoredBytesOfBoxesNobodyTouched)
+{
+    ASSERT_EQ(probe.execute("UPDATE Notebin SET Category = CAST(x'434154FF' AS TEXT), DelphiVersion = '' "
+                            "WHERE Id = 1"), "");
+    form->Table.refresh();
+    showPage(form->TechNote);
+    ASSERT_EQ(form->Category->currentText(), QString("CAT") + QChar(0xFFFD));
+    form->Topic->setFocus();
+    QTest::keyClicks(form->Topic, "EDITED ");
+    QTest::keyClick(form->Topic, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(probe.scalar("SELECT hex(Category) || '|' || quote(DelphiVersion) || '|' || Topic FROM Notebin "
+                           "WHERE Id = 1"),
+              "434154FF|''|EDITED ALPHA");
+}
+
 TEST_F(CommandsTest, DeleteAsksWithTheStoredTopic)
 {
     form->ToolButton8Click();
