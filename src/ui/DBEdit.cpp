@@ -1,5 +1,6 @@
 #include "DBEdit.h"
 
+#include "KeptCaret.h"
 #include "UpperCaseValidator.h"
 
 #include <QContextMenuEvent>
@@ -26,13 +27,16 @@ void DBEdit::showField()
 {
     const int width = binding_.width();
     const auto stored = binding_.storedText();
+    const auto shown = text();
+    const int caret = cursorPosition();
     // Longer values written by other programs are still shown whole.
     const int maximum = width > 0 ? std::max<int>(width, stored.size()) : unlimitedLength;
     if (maxLength() != maximum)
         setMaxLength(maximum);  // which resets the caret and selection
-    if (text() != stored || binding_.pending()) {
+    if (shown != stored || binding_.pending()) {
         setText(stored);
-        setCursorPosition(0);  // show a long value from its start
+        // Another record is shown from its start; the same one read again keeps the caret.
+        setCursorPosition(binding_.showsSameRecord() ? keptCaret(shown, stored, caret) : 0);
     }
     binding_.markShown();
 }

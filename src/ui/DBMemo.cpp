@@ -1,5 +1,7 @@
 #include "DBMemo.h"
 
+#include "KeptCaret.h"
+
 #include <QContextMenuEvent>
 #include <QScrollBar>
 
@@ -36,12 +38,27 @@ DBMemo::DBMemo(DataSource& source, const QString& fieldName, QWidget* parent)
 void DBMemo::showField()
 {
     const auto stored = memoTextOf(binding_.storedText());
-    if (toPlainText() != stored || binding_.pending()) {
+    const auto shown = toPlainText();
+    if (shown != stored || binding_.pending()) {
+        const auto caret = textCursor();
+        const int scrolled = verticalScrollBar()->value();
         showing_ = true;
         setPlainText(stored);
         showing_ = false;
+        if (binding_.showsSameRecord())
+            keepCaret(shown, stored, caret, scrolled);
     }
     binding_.markShown();
+}
+
+void DBMemo::keepCaret(const QString& before, const QString& after, const QTextCursor& caret, int scrolled)
+{
+    auto kept = textCursor();
+    kept.setPosition(keptCaret(before, after, caret.anchor()));
+    kept.setPosition(keptCaret(before, after, caret.position()), QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(scrolled);
+    ensureCursorVisible();
 }
 
 QString DBMemo::typedText() const { return fieldTextOf(toPlainText()); }

@@ -22,6 +22,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void keepCaret(const QString& before, const QString& after, const QTextCursor& caret, int scrolled);
+
     bool showing_ = false;
 };
 

@@ -30,6 +30,21 @@ int FieldBinding::width() const
     return field.kind == FieldKind::Text ? static_cast<int>(field.width) : 0;
 }
 
+FieldBinding::Shown FieldBinding::current() const
+{
+    auto& cursor = source_.dataSet();
+    const auto key = cursor.currentKey();
+    return {key ? std::optional(key->rowid) : std::nullopt, cursor.state() == CursorState::Insert};
+}
+
+void FieldBinding::markShown()
+{
+    pending_ = false;
+    shown_ = current();
+}
+
+bool FieldBinding::showsSameRecord() const { return shown_ && shown_->rowid && *shown_ == current(); }
+
 void FieldBinding::handOver(const QString& text, QWidget* control)
 {
     if (!pending_)

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -26,7 +28,11 @@ public:
 
     bool pending() const { return pending_; }
     void markTyped() { pending_ = true; }
-    void markShown() { pending_ = false; }
+    // The field is shown as stored now; typing starts afresh.
+    void markShown();
+    // Whether the control is about to show again the record it showed last,
+    // maybe changed by another program: then the caret stays where it was.
+    bool showsSameRecord() const;
 
     // Writes the typed text into the field, if there is any. On failure the
     // focus goes back to `control` and the failure goes on to be reported.
@@ -36,6 +42,13 @@ private:
     DataSource& source_;
     QString fieldName_;
     bool pending_ = false;
+    struct Shown {
+        std::optional<std::int64_t> rowid;
+        bool inserting = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown current() const;
+    std::optional<Shown> shown_;
 };
 
 // The editing commands of a control's context menu, and when they apply.

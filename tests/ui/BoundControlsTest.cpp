@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "DisplayLines.h"
+#include "KeptCaret.h"
 
 #include <QClipboard>
 #include <QTextBlock>
@@ -213,6 +214,85 @@ TEST_F(BoundControlsTest, AShownMemoLaysOutItsDisplayLines)
     const auto computed = displayLines(text, form->Information->font(), form->Information->lineWidth());
     EXPECT_EQ(computed, shown);
     EXPECT_GE(computed.size(), 6);
+}
+
+TEST(KeptCaretTest, StaysBesideTheSameCharactersWhenAnotherProgramChangedTheText)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        QString after;
+        int caret;
+        int kept;
+    };
+    const Case cases[] = {
+        {"at the end: at the new end", "body", "body appended", 4, 13},
+        {"at the end of an emptied text", "body", "", 4, 0},
+        {"in the part both begin with", "body appended", "body changed", 2, 2},
+        {"in the part both end with", "old start, same end", "new beginning, same end", 12, 16},
+        {"at the start", "body", "prefixed body", 0, 0},
+        {"inside the changed part", "abcdef", "abXYZef", 3, 3},
+        {"inside a changed part longer than the new text", "abcdefgh", "ab", 5, 2},
+        {"the same text", "same", "same", 2, 2},
+        {"a caret past the end counts as at the end", "ab", "abc", 9, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keptCaret(c.before, c.after, c.caret), c.kept);
+    }
+}
+
+// Another program extends the field the user is about to extend; what the
+// user types after moving to the end still lands at the end.
+TEST_F(BoundControlsTest, TypingGoesWhereTheCaretIsWhenAnotherProgramChangedTheRecord)
+{
+    struct Case {
+        const char* field;
+        QWidget* control;
+        Qt::KeyboardModifiers toEnd;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Technote", form->Information, Qt::ControlModifier, "Body of ALPHA OTHER yy1"},
+        {"Topic", form->Topic, Qt::NoModifier, "ALPHA OTHER YY1"},
+    };
+    showPage(form->TechNote);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.control->setFocus();
+        QTest::keyClick(c.control, Qt::Key_End, c.toEnd);
+        ASSERT_EQ(probe.execute(std::string("UPDATE Notebin SET ") + c.field + " = " + c.field +
+                                " || ' OTHER' WHERE Id = 1"),
+                  "");
+        QTest::keyClicks(c.control, " yy1");
+        guarded(&TfrmMain::Savetechnote1Click);
+        EXPECT_EQ(stored("1", c.field), c.shown);
+    }
+}
+
+// The same after a save the table refused because another program had
+// changed the record, and Escape in the grid.
+TEST_F(BoundControlsTest, TypingAfterARefusedSaveGoesWhereTheCaretIs)
+{
+    showPage(form->TechNote);
+    form->Information->setFocus();
+    QTest::keyClick(form->Information, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form->Information, " yy0");
+    ASSERT_EQ(probe.execute("UPDATE Notebin SET Technote = Technote || ' OTHER' WHERE Id = 1"), "");
+    ModalWatcher refused(ModalWatcher::pressKey(Qt::Key_Return));
+    QTest::keyClick(form->Information, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(refused.text(), "The record was changed by another program since it was read\nFile: " +
+                                  QString::fromStdString(path) + ".");
+    showPage(form->Index);
+    form->DBIndex->setFocus();
+    QTest::keyClick(form->DBIndex, Qt::Key_Escape);
+    showPage(form->TechNote);
+    form->Information->setFocus();
+    QTest::keyClick(form->Information, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form->Information, " yy1");
+    EXPECT_EQ(form->Information->toPlainText(), "Body of ALPHA OTHER yy1");
+    guarded(&TfrmMain::Savetechnote1Click);
+    EXPECT_EQ(stored("1", "Technote"), "Body of ALPHA OTHER yy1");
 }
 
 }  // namespace
