@@ -1,6 +1,7 @@
 #include "TableFile.h"
 
 #include "BlockCounts.h"
+#include "FolderWatch.h"
 #include "Format.h"
 #include "Messages.h"
 #include "TopicSearchIndex.h"
@@ -38,20 +39,16 @@ bool folderWritable(const std::string& path)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::unique_ptr<SQLite::Database> connect(const std::string& name, int flags)
-{
-    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX,
-                                                       busyTimeoutMs);
-    // Reading the schema is what makes SQLite look at the file at all.
-    database->exec("SELECT count(*) FROM sqlite_schema");
-    return database;
-}
-
 bool needsImmutableOpen(const SQLite::Exception& e, const std::string& path)
 {
     const int code = e.getErrorCode();
     return std::filesystem::exists(path) && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
            (::access(path.c_str(), W_OK) != 0 || !folderWritable(path));
+}
+
+bool sideFilesExist(const std::string& path)
+{
+    return std::filesystem::exists(path + "-wal") && std::filesystem::exists(path + "-shm");
 }
 
 }  // namespace
@@ -61,30 +58,55 @@ std::vector<std::string> fileContext(const std::string& path)
     return {formatMessage(messages::fileContext, {path})};
 }
 
+// A file that cannot be written, in a folder that cannot take the side files
+// WAL needs, is read as other readers read it while another program has it
+// open (its side files exist). Otherwise nobody has it open, and it is read
+// immutable: SQLite then ignores side files and takes no locks, so it must
+// be opened again as soon as another program opens the file.
+TableFile::Connection TableFile::connect(const std::string& path, Access access)
+{
+    const int flags = access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY;
+    try {
+        // A plain path, not a URI: characters such as '?' stay part of the name.
+        return {open(path, flags), false};
+    } catch (const SQLite::Exception& e) {
+        if (!needsImmutableOpen(e, path))
+            throw;
+    }
+    if (sideFilesExist(path)) {
+        try {
+            return {open(path, SQLite::OPEN_READONLY), false};
+        } catch (const SQLite::Exception&) {
+            // Side files this user may not read: only the immutable way is left.
+        }
+    }
+    return {open(immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI), true};
+}
+
+std::unique_ptr<SQLite::Database> TableFile::open(const std::string& name, int flags)
+{
+    // A connection serves one cursor on one thread: SQLite need not lock it on every call.
+    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_NOMUTEX, busyTimeoutMs);
+    // Reading the schema is what makes SQLite look at the file at all.
+    database->exec("SELECT count(*) FROM sqlite_schema");
+    return database;
+}
+
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
 {
     const auto context = fileContext(path);
-    // A connection serves one cursor on one thread: SQLite need not lock it on every call.
-    const int flags = (access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY) |
-                      SQLite::OPEN_NOMUTEX;
-    std::unique_ptr<SQLite::Database> database;
     try {
         if (std::filesystem::is_directory(path))
             throw EngineError("unable to open database file: it is a directory", context, SQLITE_CANTOPEN);
-        try {
-            // A plain path, not a URI: characters such as '?' stay part of the name.
-            database = std::make_unique<SQLite::Database>(path, flags, busyTimeoutMs);
-            database->exec("SELECT count(*) FROM sqlite_schema");
-        } catch (const SQLite::Exception& e) {
-            if (!needsImmutableOpen(e, path))
-                throw;
-            database = connect(immutableUri(path), SQLite::OPEN_READONLY);
-        }
-        const bool readOnly = sqlite3_db_readonly(database->getHandle(), "main") == 1 || !folderWritable(path);
+        auto connection = connect(path, access);
+        const bool readOnly =
+            sqlite3_db_readonly(connection.database->getHandle(), "main") == 1 || !folderWritable(path);
         if (!readOnly)
-            database->exec("PRAGMA synchronous = FULL");
-        auto schema = TableSchema::read(*database, context);
-        std::unique_ptr<TableFile> file(new TableFile(path, std::move(database), readOnly, std::move(schema)));
+            connection.database->exec("PRAGMA synchronous = FULL");
+        auto schema = TableSchema::read(*connection.database, context);
+        std::unique_ptr<TableFile> file(
+            new TableFile(path, access, std::move(connection.database), readOnly, std::move(schema)));
+        file->watchWhileImmutable(connection.immutable);
         file->readIndexes();
         return file;
     } catch (const SQLite::Exception& e) {
@@ -92,13 +114,42 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
     }
 }
 
-TableFile::TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly,
+TableFile::TableFile(std::string path, Access access, std::unique_ptr<SQLite::Database> database, bool readOnly,
                      TableSchema schema)
     : path_(std::move(path))
+    , access_(access)
     , database_(std::move(database))
     , readOnly_(readOnly)
     , schema_(std::move(schema))
 {
+}
+
+TableFile::~TableFile() = default;
+
+void TableFile::watchWhileImmutable(bool immutable)
+{
+    if (!immutable) {
+        watch_.reset();
+        return;
+    }
+    const auto file = std::filesystem::absolute(path_);
+    const auto name = file.filename().string();
+    watch_ = std::make_unique<FolderWatch>(file.parent_path().string(),
+                                           std::vector<std::string>{name, name + "-wal", name + "-shm"});
+}
+
+// Another program opened, wrote or closed the file since it was opened
+// immutable: a new connection sees what it did, through the side files if
+// they are there now. Statements of the old connection go first.
+void TableFile::reopen()
+{
+    auto connection = connect(path_, access_);
+    statements_.clear();
+    rowStatements_.clear();
+    database_ = std::move(connection.database);
+    watchWhileImmutable(connection.immutable);
+    readIndexes();
+    ++connections_;
 }
 
 std::int64_t TableFile::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
@@ -156,7 +207,19 @@ RowStatement& TableFile::rowStatement(const std::string& sql)
     return *slot;
 }
 
-std::int64_t TableFile::dataVersion() { return pragmaValue("PRAGMA data_version"); }
+std::int64_t TableFile::dataVersion()
+{
+    if (watch_ && watch_->changed())
+        reopen();
+    // A new connection counts afresh: its first count stands for a change.
+    const auto version = pragmaValue("PRAGMA data_version");
+    if (version != lastDataVersion_ || connections_ != connectionsSeen_) {
+        lastDataVersion_ = version;
+        connectionsSeen_ = connections_;
+        ++dataVersion_;
+    }
+    return dataVersion_;
+}
 
 std::int64_t TableFile::pragmaValue(const char* pragma)
 {

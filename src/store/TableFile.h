@@ -17,6 +17,8 @@
 
 namespace zorvane {
 
+class FolderWatch;
+
 // One connection to a technote table file, opened by the rules every cursor
 // shares: never create the file, fall back to reading when it cannot be
 // written, and report engine failures with the file's name.
@@ -33,6 +35,9 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     static std::unique_ptr<TableFile> open(const std::string& path, Access access = Access::ReadWrite);
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
 
     const std::string& path() const { return path_; }
     bool readOnly() const { return readOnly_; }
@@ -49,7 +54,9 @@ public:
     // The same, for reading many rows.
     RowStatement& rowStatement(const std::string& sql);
 
-    // Changes when another connection has committed to the file since the last call.
+    // Changes when another connection has committed to the file since the
+    // last call. A file read immutable is opened again here once another
+    // program has opened or changed it; no statement may be held across.
     std::int64_t dataVersion();
     // Looks for indexes, block counts and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
@@ -69,13 +76,29 @@ public:
     }
 
 private:
-    TableFile(std::string path, std::unique_ptr<SQLite::Database> database, bool readOnly, TableSchema schema);
+    struct Connection {
+        std::unique_ptr<SQLite::Database> database;
+        bool immutable;
+    };
+    static Connection connect(const std::string& path, Access access);
+    static std::unique_ptr<SQLite::Database> open(const std::string& name, int flags);
+
+    TableFile(std::string path, Access access, std::unique_ptr<SQLite::Database> database, bool readOnly,
+              TableSchema schema);
+    void watchWhileImmutable(bool immutable);
+    void reopen();
     void readIndexes();
     std::int64_t schemaVersion();
     std::int64_t pragmaValue(const char* pragma);
 
     std::string path_;
+    Access access_;
     std::unique_ptr<SQLite::Database> database_;
+    std::unique_ptr<FolderWatch> watch_;  // while read immutable
+    std::int64_t connections_ = 0;        // opened again so many times
+    std::int64_t connectionsSeen_ = 0;
+    std::int64_t lastDataVersion_ = -1;
+    std::int64_t dataVersion_ = 0;
     bool readOnly_;
     TableSchema schema_;
     TableIndexes indexes_;

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "DataSetError.h"
 #include "StoreTest.h"
 #include "WithoutRoot.h"
@@ -23,6 +24,37 @@ protected:
     {
         fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
+    }
+    void makeWritable(const std::string& target) const
+    {
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    }
+    // Another program that keeps the table open: it opens the file while the
+    // folder can take the side files.
+    std::unique_ptr<ChildProcess> startWriter() const
+    {
+        makeWritable(dir.path().string());
+        auto writer = std::make_unique<ChildProcess>(std::vector<std::string>{TABLE_WRITER_PATH, path});
+        run(*writer, "SELECT count(*) FROM Notebin");
+        makeReadOnly(dir.path().string());
+        return writer;
+    }
+    static void run(ChildProcess& writer, const std::string& sql)
+    {
+        writer.writeLine(sql);
+        ASSERT_EQ(writer.readLine(), "done") << sql;
+    }
+    // Another program opens the table, adds a technote and closes it again:
+    // its side files come and go.
+    void addTechnoteElsewhere(const std::string& topic) const
+    {
+        auto writer = startWriter();
+        run(*writer, "INSERT INTO Notebin (Topic) VALUES ('" + topic + "')");
+        makeWritable(dir.path().string());
+        writer->closeInput();
+        ASSERT_EQ(writer->wait(), 0);
+        makeReadOnly(dir.path().string());
+        ASSERT_FALSE(fs::exists(path + "-shm")) << "the last one out removes them";
     }
     void expectEveryChangeRefused(Table& table) const
     {
@@ -55,6 +87,46 @@ TEST_F(ReadOnlyTest, ATableInAFolderThatCannotBeWrittenOpensForReading)
     EXPECT_EQ(table->recordCount(), 2);
     EXPECT_EQ(table->text("Topic"), "A");
     expectEveryChangeRefused(*table);
+}
+
+// Another user's table that another program has open: its side files exist
+// but may only be read. Its commits show as they come.
+TEST_F(ReadOnlyTest, ATableAnotherProgramHasOpenShowsItsCommits)
+{
+    auto writer = startWriter();
+    for (const auto& file : {path, path + "-wal", path + "-shm"})
+        makeReadOnly(file);  // the writer keeps writing through what it opened
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 2);
+    run(*writer, "INSERT INTO Notebin (Topic) VALUES ('C')");
+    EXPECT_EQ(table->recordCount(), 3);
+    run(*writer, "UPDATE Notebin SET Topic = 'A2' WHERE Topic = 'A'");
+    table->refresh();
+    EXPECT_EQ(table->text("Topic"), "A2");
+    EXPECT_TRUE(table->readOnly());
+    expectFailure<DataSetError>([&] { table->Edit(); }, readOnlyMessage);
+}
+
+// Nobody has the table open, so it is read without side files; once another
+// program opens it, it is read as that program changes it.
+TEST_F(ReadOnlyTest, ATableNobodyHadOpenShowsTheCommitsOfProgramsThatOpenItLater)
+{
+    ASSERT_FALSE(fs::exists(path + "-shm"));
+    makeReadOnly(dir.path().string());
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 2);
+
+    addTechnoteElsewhere("C");
+    EXPECT_EQ(table->recordCount(), 3) << "a program that came and went";
+
+    auto writer = startWriter();
+    run(*writer, "INSERT INTO Notebin (Topic) VALUES ('D')");
+    EXPECT_EQ(table->recordCount(), 4) << "a program that stays";
+    run(*writer, "DELETE FROM Notebin WHERE Topic = 'A'");
+    EXPECT_EQ(table->recordCount(), 3);
+    table->refresh();
+    EXPECT_EQ(table->text("Topic"), "B") << "the deleted first record gave way";
+    expectFailure<DataSetError>([&] { table->Edit(); }, readOnlyMessage);
 }
 
 TEST_F(ReadOnlyTest, EditOnAnEmptyReadOnlyTableIsRefusedToo)

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -25,24 +26,26 @@ std::string readAll(int descriptor)
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv)
 {
+    int in[2];
     int out[2];
     int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const int failed = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
+    input_ = in[1];
     output_ = out[0];
     errors_ = err[0];
     if (failed != 0)
@@ -55,8 +58,23 @@ ChildProcess::~ChildProcess()
         kill();
         wait();
     }
+    closeInput();
     ::close(output_);
     ::close(errors_);
+}
+
+void ChildProcess::writeLine(const std::string& line)
+{
+    const auto text = line + '\n';
+    if (input_ < 0 || ::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot write to the child");
+}
+
+void ChildProcess::closeInput()
+{
+    if (input_ >= 0)
+        ::close(input_);
+    input_ = -1;
 }
 
 std::string ChildProcess::readLine()
@@ -95,6 +113,7 @@ int ChildProcess::wait()
 ChildProcess::Result ChildProcess::run(const std::vector<std::string>& argv)
 {
     ChildProcess child(argv);
+    child.closeInput();
     // Small outputs only: read the error pipe after the output pipe closes.
     auto output = readAll(child.output_);
     auto errors = readAll(child.errors_);

@@ -6,7 +6,7 @@
 
 namespace zorvane::test {
 
-// A real child process with its standard output (and error) read through a pipe.
+// A real child process with its standard input, output and error through pipes.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv);
@@ -16,6 +16,9 @@ public:
 
     // The next line of output without its line break; empty at the end.
     std::string readLine();
+    // Writes a line to its standard input; closing it tells the child the input ended.
+    void writeLine(const std::string& line);
+    void closeInput();
     void kill();
     // Exit code, or 128 + signal number.
     int wait();
@@ -30,6 +33,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;
     int output_ = -1;
     int errors_ = -1;
     std::string buffered_;
