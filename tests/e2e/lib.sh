@@ -17,26 +17,33 @@ wait_for() {
 }
 
 # Re-runs the calling script inside a virtual X server of the screen size given.
+# Without -noreset the server resets when its last client (the program) goes,
+# and signals xvfb-run; landing during xvfb-run's clean-up, that makes it exit
+# with 5 and leave the server running.
 run_in_x_server() {
   local screen=$1
   shift
   if [ -z "${ZORVANE_E2E_IN_X:-}" ]; then
     export ZORVANE_E2E_IN_X=1
-    exec xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$@"
+    exec xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp -noreset" bash "$@"
   fi
 }
 
 # Copies the program into a fresh folder ($work) beside a table of the sample
-# technotes, and starts it from another folder; sets $work, $pid and $window.
+# technotes, and starts it from another folder, or from that folder when the
+# third argument is "in-table-folder"; sets $work, $pid and $window.
 start_program_on_samples() {
   work=$(mktemp -d)
   pid=
   trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
   cp "$1" "$work/zorvane"
   "$2" create "$work/Notebin.DB" --samples >/dev/null
-  (cd / && exec "$work/zorvane") >"$work/zorvane.log" 2>&1 &
+  local start=/
+  [ "${3:-}" = in-table-folder ] && start=$work
+  (cd "$start" && exec "$work/zorvane") >"$work/zorvane.log" 2>&1 &
   pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^Zorvane$' | head -n 1) || fail "no main window"
+  # Found only once mapped: focusing a window not yet shown is an X error.
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorvane$' | head -n 1) || fail "no main window"
   xdotool windowfocus --sync "$window"
 }
 

@@ -5,27 +5,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-# Without -noreset the X server resets when the program is killed, its last
-# client, and signals xvfb-run; landing during xvfb-run's clean-up, that makes
-# it exit with 5 and leave the server running.
-if [ -z "${ZORVANE_E2E_IN_X:-}" ]; then
-  export ZORVANE_E2E_IN_X=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$@"
-fi
+run_in_x_server 1024x768 "$0" "$@"
 zorvane=$1
 notebin=$2
 
-work=$(mktemp -d)
-pid=
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$zorvane" "$work/zorvane"
-"$notebin" create "$work/Notebin.DB" --samples >/dev/null
+start_program_on_samples "$zorvane" "$notebin" in-table-folder
 cd "$work"
-./zorvane >zorvane.log 2>&1 &
-pid=$!
-# Found only once mapped: focusing a window not yet shown is an X error.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorvane$' | head -n 1) || fail "no main window"
-xdotool windowfocus --sync "$window"
 
 shown() { xdotool search --onlyvisible --name "^$1\$"; }
 not_shown() { ! xdotool search --onlyvisible --name "^$1\$"; }
@@ -85,7 +70,6 @@ save_and_see_it_handled "$token2"
 
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
-pid=
 
 [ "$seen" = 1 ] || fail "the other process did not see the first save ($seen)"
 [ "$(reader "SELECT count(*) FROM Notebin WHERE instr(Technote, '$token1') > 0")" = 1 ] ||
