@@ -464,6 +464,7 @@ void TfrmMain::Print1Click()
         return;
     if (!printer.isValid())
         throw OutputError("Operation not supported on selected printer");
+    refuseTableFile(printer.outputFileName());
     printing_ = true;
     const PrintedTechnote technote{Topic->text(), Category->currentText(), DelphiVersion->currentText(),
                                    informationLines()};
@@ -474,6 +475,13 @@ void TfrmMain::Print1Click()
         throw;
     }
     printing_ = false;
+}
+
+// Printing to a file writes it from the start: never over the table's own files.
+void TfrmMain::refuseTableFile(const QString& fileName) const
+{
+    if (!fileName.isEmpty() && isTableFile(fileName.toStdString(), Table.path()))
+        throw OutputError(fileName.toStdString() + " belongs to the open technote table");
 }
 
 void TfrmMain::Search1Click() { frmSearch->exec(); }

@@ -129,6 +129,7 @@ private:
     void followCurrentRecord();
     void showCategoryAndVersion(const QString& category, const QString& version);
     QStringList informationLines() const;
+    void refuseTableFile(const QString& fileName) const;
     void commitData(QSessionManager& manager);
 
     QString tableDirectory_;

@@ -207,5 +207,34 @@ TEST_F(SpoolerPrintTest, TheOutputFilesCompleterNeverReadsTheTable)
     EXPECT_TRUE(seen.empty()) << seen.front();
 }
 
+TEST_F(SpoolerPrintTest, PrintingToTheTablesOwnFileIsRefused)
+{
+    const auto tableBytes = fs::file_size(path);
+    for (const auto& name : {path, path + "-wal"}) {
+        SCOPED_TRACE(name);
+        ModalWatcher error([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog) {
+                QTest::keyClick(modal, Qt::Key_Return);
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            ASSERT_TRUE(printers);
+            const int toFile = printers->findText("Print to File", Qt::MatchStartsWith);
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(name));
+            dialog->accept();
+        });
+        error.keepAnswering();
+        guarded(&TfrmMain::Print1Click);
+        EXPECT_EQ(error.title(), "Zorvane");
+        EXPECT_EQ(error.text(), QString::fromStdString(name) + " belongs to the open technote table.");
+    }
+    sharedPrinter().setOutputFileName({});  // the next test prints to the queue again
+    EXPECT_EQ(fs::file_size(path), tableBytes);
+    EXPECT_EQ(probe.scalar("PRAGMA integrity_check"), "ok");
+}
+
 }  // namespace
 }  // namespace zorvane::test
