@@ -149,7 +149,7 @@ void TableFile::reopen()
     database_ = std::move(connection.database);
     watchWhileImmutable(connection.immutable);
     readIndexes();
-    ++connections_;
+    lastDataVersion_ = -1;  // a new connection counts afresh: its first count stands for a change
 }
 
 std::int64_t TableFile::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
@@ -211,11 +211,9 @@ std::int64_t TableFile::dataVersion()
 {
     if (watch_ && watch_->changed())
         reopen();
-    // A new connection counts afresh: its first count stands for a change.
     const auto version = pragmaValue("PRAGMA data_version");
-    if (version != lastDataVersion_ || connections_ != connectionsSeen_) {
+    if (version != lastDataVersion_) {
         lastDataVersion_ = version;
-        connectionsSeen_ = connections_;
         ++dataVersion_;
     }
     return dataVersion_;

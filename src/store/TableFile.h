@@ -95,10 +95,8 @@ private:
     Access access_;
     std::unique_ptr<SQLite::Database> database_;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
-    std::int64_t connections_ = 0;        // opened again so many times
-    std::int64_t connectionsSeen_ = 0;
-    std::int64_t lastDataVersion_ = -1;
-    std::int64_t dataVersion_ = 0;
+    std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
+    std::int64_t dataVersion_ = 0;        // ours, across connections
     bool readOnly_;
     TableSchema schema_;
     TableIndexes indexes_;
