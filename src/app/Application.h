@@ -17,7 +17,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Runs `action`; a failure is shown in the error box and the rest of it skipped.
+    // Runs `action`; a failure is shown in the error box and the rest of it
+    // skipped. A failure of the windows' reactions to the cursor, kept
+    // meanwhile, is shown too.
     static void runGuarded(const std::function<void()>& action);
 
 private:

@@ -190,6 +190,7 @@ void RecordCursor::Close()
     sql_.reset();
     file_.reset();
     current_.reset();
+    currentGone_ = false;
     buffer_.clear();
     modified_ = false;
     position_.reset();
@@ -227,15 +228,12 @@ void RecordCursor::refresh()
     file_->guarded([&] { file_->takeInSchemaChanges(); });
     applyFilter(filter(*file_));
     position_.reset();
-    if (state_ == CursorState::Browse) {
-        // Keep the current record by key; if it went away, take its neighbour.
-        if (!current_)
-            current_ = fetchOne(sql_->edge(false, 1));
-        else if (auto fresh = fetchOne(sql_->member(current_->key.rowid)))
-            current_ = std::move(fresh);
-        else
-            reposition(current_->key);
-    }
+    if (state_ == CursorState::Browse)
+        readCurrentAgain();
+    else if (state_ == CursorState::Edit)
+        // The edit goes on over the record as it was read; Post and Delete
+        // refuse it if it changed, Cancel shows it as it is now.
+        currentGone_ = !fetchOne(sql_->member(current_->key.rowid));
     dataVersion_ = version;
     notify(&CursorListener::rowsChanged);
     // While editing, the controls keep showing the edit buffer and what was typed.
@@ -252,6 +250,18 @@ void RecordCursor::refreshForChange()
     const auto after = current_ ? std::optional<std::int64_t>(current_->key.rowid) : std::nullopt;
     if (before && before != after)
         throw EngineError(messages::recordDeleted, file_->context());
+}
+
+// The current record as stored now, found by key; its neighbour if it went away.
+void RecordCursor::readCurrentAgain()
+{
+    currentGone_ = false;
+    if (!current_)
+        current_ = fetchOne(sql_->edge(false, 1));
+    else if (auto fresh = fetchOne(sql_->member(current_->key.rowid)))
+        current_ = std::move(fresh);
+    else
+        reposition(current_->key);
 }
 
 void RecordCursor::reposition(const RecordKey& gone)
@@ -496,6 +506,7 @@ void RecordCursor::Edit()
         throw EngineError(messages::recordDeleted, file_->context());
     }
     current_ = std::move(stored);
+    currentGone_ = false;
     buffer_ = current_->values;
     modified_ = false;
     state_ = CursorState::Edit;
@@ -518,8 +529,21 @@ void RecordCursor::checkRequired()
     }
 }
 
-// Stores the edit buffer; an edit only replaces the record exactly as Edit read it.
-std::int64_t RecordCursor::write()
+// Refuses to change a record that another program deleted or changed since it was read.
+Record RecordCursor::storedAsRead()
+{
+    auto stored = fetchOne(sql_->stored(current_->key.rowid));
+    if (!stored)
+        throw EngineError(messages::recordDeleted, file_->context());
+    if (*stored != *current_)
+        throw EngineError(messages::recordChanged, file_->context());
+    return std::move(*stored);
+}
+
+// Stores the edit buffer, an edit only over the record exactly as Edit read
+// it, and reads the record back before the commit: once committed, nothing
+// can fail any more.
+Record RecordCursor::write()
 {
     return file_->guarded([&] {
         SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
@@ -529,15 +553,14 @@ std::int64_t RecordCursor::write()
             rowid = file_->database().getLastInsertRowid();
         } else {
             rowid = current_->key.rowid;
-            const auto stored = fetchOne(sql_->stored(rowid));
-            if (!stored)
-                throw EngineError(messages::recordDeleted, file_->context());
-            if (*stored != *current_)
-                throw EngineError(messages::recordChanged, file_->context());
-            execute(sql_->update(rowid, buffer_, stored->values));
+            const auto stored = storedAsRead();
+            execute(sql_->update(rowid, buffer_, stored.values));
         }
+        auto written = fetchOne(sql_->stored(rowid));
+        if (!written)
+            throw EngineError(messages::recordDeleted, file_->context());
         transaction.commit();
-        return rowid;
+        return std::move(*written);
     });
 }
 
@@ -548,8 +571,7 @@ void RecordCursor::Post()
     handOver();
     checkRequired();
     const bool inserted = state_ == CursorState::Insert;
-    const auto rowid = write();
-    finishPost(rowid, inserted);
+    finishPost(write(), inserted);
 }
 
 void RecordCursor::pin(std::int64_t rowid)
@@ -560,13 +582,13 @@ void RecordCursor::pin(std::int64_t rowid)
     sql_ = makeSql();
 }
 
-void RecordCursor::finishPost(std::int64_t rowid, bool inserted)
+void RecordCursor::finishPost(Record written, bool inserted)
 {
     ++writes_;
     lock_->release();
-    pin(rowid);
-    if (auto stored = fetchOne(sql_->stored(rowid)))
-        current_ = std::move(stored);
+    pin(written.key.rowid);
+    current_ = std::move(written);
+    currentGone_ = false;
     if (inserted && count_)
         ++*count_;
     rowidSpan_.reset();
@@ -591,10 +613,23 @@ void RecordCursor::Cancel()
     const bool inserted = state_ == CursorState::Insert;
     lock_->release();
     resetEditing();
+    // What shows again is the record as stored now, or its neighbour if
+    // another program deleted it meanwhile.
+    std::exception_ptr failure;
+    try {
+        const auto before = current_ ? std::optional(current_->key) : std::nullopt;
+        readCurrentAgain();
+        if (current_ && before && current_->key != *before)
+            position_.reset();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     notify(&CursorListener::stateChanged);
     if (inserted)
         notify(&CursorListener::rowsChanged);
     notify(&CursorListener::recordChanged);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void RecordCursor::Delete()
@@ -612,10 +647,19 @@ void RecordCursor::Delete()
     const bool locked = state_ == CursorState::Edit;
     if (!locked && !lock_->acquire(key.rowid))
         throw EngineError(messages::recordLocked, file_->context());
+    std::optional<Record> following;
+    bool last = false;
     try {
+        // The neighbour is found before the commit: once committed, nothing can fail any more.
         file_->guarded([&] {
             SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
+            storedAsRead();
             execute(sql_->remove(key.rowid));
+            following = fetchOne(sql_->beyond(key, true, 1));
+            if (!following) {
+                last = true;
+                following = fetchOne(sql_->beyond(key, false, 1));
+            }
             transaction.commit();
         });
     } catch (...) {
@@ -629,13 +673,9 @@ void RecordCursor::Delete()
     if (count_)
         --*count_;
     rowidSpan_.reset();
-    auto following = fetchOne(sql_->beyond(key, true, 1));
-    if (following) {
-        current_ = std::move(following);
-    } else {
-        current_ = fetchOne(sql_->beyond(key, false, 1));
+    current_ = std::move(following);
+    if (last)
         position_ = current_ && position_ ? std::optional<std::int64_t>(*position_ - 1) : std::nullopt;
-    }
     notifyStateRowsAndRecord();
 }
 

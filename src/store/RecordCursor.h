@@ -91,6 +91,9 @@ public:
     // The current record's number; while inserting, that of the record the new
     // one stands ahead of. 0 without one.
     std::int64_t anchorNumber();
+    // Whether the record being edited is still in the table as far as the
+    // cursor has read it: another program may have deleted it.
+    bool currentStored() const { return current_ && !currentGone_; }
     // Takes in changes other programs made since the last read.
     void refresh();
 
@@ -108,9 +111,11 @@ private:
     void settle();
     void handOver();
     void checkRequired();
-    std::int64_t write();
-    void finishPost(std::int64_t rowid, bool inserted);
+    Record storedAsRead();
+    Record write();
+    void finishPost(Record written, bool inserted);
     void moveTo(std::optional<Record> record, std::optional<std::int64_t> position);
+    void readCurrentAgain();
     void reposition(const RecordKey& gone);
     void refreshForChange();
     void resetEditing();
@@ -157,6 +162,8 @@ private:
 
     CursorState state_ = CursorState::Closed;
     std::optional<Record> current_;
+    // While editing: another program deleted the record being edited.
+    bool currentGone_ = false;
     std::vector<FieldValue> buffer_;
     bool modified_ = false;
     std::optional<std::int64_t> position_;

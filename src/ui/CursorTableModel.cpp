@@ -1,5 +1,6 @@
 #include "CursorTableModel.h"
 
+#include "DeferredFailures.h"
 #include "EngineError.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ CursorTableModel::CursorTableModel(DataSource& source, QStringList fieldNames, Q
 {
     for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
                         &DataSource::editStateChanged})
-        connect(&source, signal, this, &CursorTableModel::reload);
+        connect(&source, signal, this, [this] { DeferredFailures::react([this] { reload(); }); });
     reload();
 }
 
@@ -92,6 +93,8 @@ int CursorTableModel::cursorRow() const
         return -1;
     if (insertRow_ >= 0)
         return insertRow_;
+    if (!cursor.currentStored())
+        return -1;
     return static_cast<int>(cursor.anchorNumber() - 1);
 }
 

@@ -1,9 +1,13 @@
-#include "FocusReason.h"
 #include "DBGrid.h"
+
+#include "Application.h"
+#include "DeferredFailures.h"
+#include "FocusReason.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -28,11 +32,14 @@ DBGrid::DBGrid(DataSource& source, const QStringList& fieldNames, QWidget* paren
     setWordWrap(false);
     for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
                         &DataSource::editStateChanged, &DataSource::currentRecordChanged})
-        connect(&source, signal, this, &DBGrid::showCursorRow);
+        connect(&source, signal, this, [this] { DeferredFailures::react([this] { showCursorRow(); }); });
 }
 
+// The highlight always marks the cursor's record, and nothing when the
+// cursor has none (or another program deleted the one being edited).
 void DBGrid::showCursorRow()
 {
+    const QScopedValueRollback following(following_, true);
     const int row = model_->cursorRow();
     if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clear();
@@ -43,6 +50,35 @@ void DBGrid::showCursorRow()
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
+
+// The one way the grid moves its cursor: whatever made another row current
+// (a key, Tab at a row's end, a click, a drag), the cursor moves there through
+// the settling step; if the move is refused the highlight goes back.
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_ || !current.isValid() || current.row() == previous.row())
+        return;
+    Application::runGuarded([&] { moveToRow(current.row()); });
+    DeferredFailures::react([this] { showCursorRow(); });
+}
+
+// Tab stops at the last cell of the last row, and Shift+Tab at the first
+// cell of the first, instead of wrapping around the grid.
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const auto current = currentIndex();
+    if (current.isValid()) {
+        const bool atLast = current.row() == model_->rowCount() - 1 && current.column() == model_->columnCount() - 1;
+        const bool atFirst = current.row() == 0 && current.column() == 0;
+        if ((action == MoveNext && atLast) || (action == MovePrevious && atFirst))
+            return current;
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+// A letter typed into the read-only grid neither moves the cursor nor the highlight.
+void DBGrid::keyboardSearch(const QString&) {}
 
 void DBGrid::moveToRow(int row)
 {
@@ -99,9 +135,6 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
 
 void DBGrid::mousePressEvent(QMouseEvent* event)
 {
-    const auto index = indexAt(event->position().toPoint());
-    if (index.isValid())
-        moveToRow(index.row());
     QTableView::mousePressEvent(event);
     showCursorRow();
 }

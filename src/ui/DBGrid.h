@@ -17,10 +17,14 @@ public:
 
     CursorTableModel& rows() const { return *model_; }
 
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void showCursorRow();
@@ -29,6 +33,7 @@ private:
 
     DataSource& source_;
     CursorTableModel* model_;
+    bool following_ = false;  // while the highlight follows the cursor
 };
 
 }  // namespace zorvane

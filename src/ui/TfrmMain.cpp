@@ -1,8 +1,10 @@
 #include "TfrmMain.h"
 
 #include "Application.h"
+#include "DeferredFailures.h"
 #include "FormParts.h"
 #include "Forms.h"
+#include "GuardedSlot.h"
 #include "MessageBoxes.h"
 #include "NameOnlyIconProvider.h"
 #include "StatusText.h"
@@ -104,17 +106,18 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     buildIndexPage();
     buildTechNotePage();
     buildStatusBar();
-    connect(DataSource, &DataSource::opened, this, &TfrmMain::limitComboBoxes);
-    connect(DataSource, &DataSource::currentRecordChanged, this, &TfrmMain::followCurrentRecord);
-    connect(PageControl, &QTabWidget::currentChanged, this, &TfrmMain::PageControlChange);
+    connect(DataSource, &DataSource::opened, this, [this] { DeferredFailures::react([this] { limitComboBoxes(); }); });
+    connect(DataSource, &DataSource::currentRecordChanged, this,
+            [this] { DeferredFailures::react([this] { followCurrentRecord(); }); });
+    connect(PageControl, &QTabWidget::currentChanged, this, guardedSlot(this, &TfrmMain::PageControlChange));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(timerInterval);
-    connect(Timer1, &QTimer::timeout, this, &TfrmMain::tick);
+    connect(Timer1, &QTimer::timeout, this, guardedSlot(this, &TfrmMain::tick));
     Timer1->start();
 
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TfrmMain::commitData);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, guardedSlot(this, &TfrmMain::commitData));
     Application::runGuarded([this] { FormCreate(); });
 }
 
@@ -158,17 +161,17 @@ void TfrmMain::buildMenu()
             continue;
         action->setShortcut(item.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, item.handler);
+        connect(action, &QAction::triggered, this, guardedSlot(this, item.handler));
         *item.action = action;
     }
     Search1 = menuBar()->addAction(QStringLiteral("&Search"));
     Search1->setObjectName(QStringLiteral("Search1"));
-    connect(Search1, &QAction::triggered, this, &TfrmMain::Search1Click);
+    connect(Search1, &QAction::triggered, this, guardedSlot(this, &TfrmMain::Search1Click));
     Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = Help1->addAction(QStringLiteral("&About..."));
     About1->setObjectName(QStringLiteral("About1"));
-    connect(About1, &QAction::triggered, this, &TfrmMain::About1Click);
+    connect(About1, &QAction::triggered, this, guardedSlot(this, &TfrmMain::About1Click));
 }
 
 QToolButton* TfrmMain::toolButton(const char* name, const char* hint, int picture, void (TfrmMain::*handler)())
@@ -181,7 +184,7 @@ QToolButton* TfrmMain::toolButton(const char* name, const char* hint, int pictur
     button->setFixedSize(toolButtonSide, toolButtonSide);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, handler);
+    connect(button, &QToolButton::clicked, this, guardedSlot(this, handler));
     ToolBar->addWidget(button);
     return button;
 }
@@ -209,7 +212,7 @@ void TfrmMain::buildSystemMenu()
     KolSystemMenu1->LoadFromDescription([this] { KolSystemMenu1->SetPopupMenu(PopupMenu); });
 
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenuAt(geometry().topLeft()); });
+    connect(altSpace, &QShortcut::activated, this, guardedSlot([this] { showWindowMenuAt(geometry().topLeft()); }));
 }
 
 void TfrmMain::showWindowMenuAt(const QPoint& at) { showWindowMenu(*this, this, at); }
@@ -230,8 +233,9 @@ void TfrmMain::buildToolBar()
     WindowMenuButton->setFixedSize(toolButtonSide, toolButtonSide);
     WindowMenuButton->setAutoRaise(true);
     WindowMenuButton->setFocusPolicy(Qt::NoFocus);
-    connect(WindowMenuButton, &QToolButton::clicked, this,
-            [this] { showWindowMenuAt(WindowMenuButton->mapToGlobal(QPoint(0, WindowMenuButton->height()))); });
+    connect(WindowMenuButton, &QToolButton::clicked, this, guardedSlot([this] {
+                showWindowMenuAt(WindowMenuButton->mapToGlobal(QPoint(0, WindowMenuButton->height())));
+            }));
     ToolBar->addWidget(WindowMenuButton);
     NewToolButton = toolButton("NewToolButton", "Add new technote", 0, &TfrmMain::Newtechnote1Click);
     DeleteToolButton = toolButton("DeleteToolButton", "Delete current technote", 1, &TfrmMain::Deletetechnote1Click);

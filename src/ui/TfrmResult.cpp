@@ -1,6 +1,7 @@
 #include "TfrmResult.h"
 
 #include "FormParts.h"
+#include "GuardedSlot.h"
 #include "TechNoteControls.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ void TfrmResult::buildIndexPage()
     DBIndex->verticalHeader()->setDefaultSectionSize(DBIndex->fontMetrics().height() + 4);
     DBIndex->setColumnWidth(1, 91);
     DBIndex->setColumnWidth(2, 129);
-    connect(DBIndex, &QAbstractItemView::clicked, this, &TfrmResult::DBIndexCellClick);
+    connect(DBIndex, &QAbstractItemView::clicked, this, guardedSlot(this, &TfrmResult::DBIndexCellClick));
 }
 
 void TfrmResult::buildTechNotePage()

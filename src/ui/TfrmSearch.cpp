@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "FormParts.h"
 #include "Forms.h"
+#include "GuardedSlot.h"
 #include "TfrmResult.h"
 #include "UpperCaseValidator.h"
 
@@ -55,7 +56,7 @@ TfrmSearch::TfrmSearch(QWidget* parent)
     SearchBitBtn->setDefault(true);
     CancelBitBtn = button(this, "CancelBitBtn", "Ca&ncel", "Cancel search", QStyle::SP_DialogCancelButton,
                           QRect(256, 80, 83, 25));
-    connect(SearchBitBtn, &QPushButton::clicked, this, &TfrmSearch::searchPressed);
+    connect(SearchBitBtn, &QPushButton::clicked, this, guardedSlot(this, &TfrmSearch::searchPressed));
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(SearchText, SearchBitBtn);
     setTabOrder(SearchBitBtn, CancelBitBtn);

@@ -107,9 +107,7 @@ TEST_F(SharingTest, PostFailsWhenAnotherProgramChangedOrDeletedTheEditedRecord)
     EXPECT_EQ(first->text("Technote"), "mine");
     EXPECT_EQ(scalar("SELECT Technote FROM Notebin WHERE Topic = 'A'"), "theirs");
     first->Cancel();
-    EXPECT_EQ(first->text("Technote"), "Body of A");
-    first->refresh();
-    EXPECT_EQ(first->text("Technote"), "theirs");
+    EXPECT_EQ(first->text("Technote"), "theirs") << "Cancel shows the record as it is stored now";
 
     first->Edit();
     first->setText("Technote", "mine");
@@ -131,6 +129,76 @@ TEST_F(SharingTest, EditOrDeleteOfARecordDeletedMeanwhileFailsInsteadOfHittingIt
     sql("DELETE FROM Notebin WHERE Topic = 'A' OR Topic = 'B'");
     expectFailure<EngineError>([&] { second->Delete(); }, deleted);
     EXPECT_EQ(scalar("SELECT group_concat(Topic) FROM Notebin"), "C");
+}
+
+// Another program deletes or changes the record being edited, and the
+// cursor has taken that in (a tick): Delete refuses, removes nothing and
+// counts nothing; Cancel then shows the table as it is.
+TEST_F(SharingTest, DeleteOfAnEditedRecordThatAnotherProgramDeletedOrChangedIsRefused)
+{
+    struct Case {
+        const char* theirs;
+        std::string message;
+        const char* shownAfterCancel;
+    };
+    const Case cases[] = {
+        {"DELETE FROM Notebin WHERE Topic = 'A'",
+         "The record was deleted by another program since it was read\nFile: " + path, "B"},
+        {"UPDATE Notebin SET Topic = 'THEIRS' WHERE Topic = 'A'",
+         "The record was changed by another program since it was read\nFile: " + path, "THEIRS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theirs);
+        sql("DELETE FROM Notebin; INSERT INTO Notebin (Id, Topic) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+        first->refresh();
+        first->First();
+        first->Edit();
+        first->setText("Technote", "mine");
+        sql(c.theirs);
+        first->refresh();
+        expectFailure<EngineError>([&] { first->Delete(); }, c.message);
+        EXPECT_EQ(first->state(), CursorState::Edit);
+        const auto stored = scalar("SELECT count(*) FROM Notebin");
+        EXPECT_EQ(std::to_string(first->recordCount()), stored) << "nothing removed, nothing counted";
+        first->Cancel();
+        EXPECT_EQ(first->text("Topic"), c.shownAfterCancel);
+        first->Last();
+        EXPECT_EQ(first->text("Topic"), "C") << "the last stored record can be reached";
+        EXPECT_EQ(std::to_string(first->recordNumber()), stored);
+    }
+}
+
+TEST_F(SharingTest, CancelShowsTheNeighbourOfARecordAnotherProgramDeletedMeanwhile)
+{
+    const auto deleted = "The record was deleted by another program since it was read\nFile: " + path;
+    first->Edit();
+    first->setText("Technote", "mine");
+    sql("DELETE FROM Notebin WHERE Topic = 'A'");
+    expectFailure<EngineError>([&] { first->Post(); }, deleted);
+    first->Cancel();
+    EXPECT_EQ(first->text("Topic"), "B");
+    EXPECT_EQ(first->recordNumber(), 1);
+    EXPECT_EQ(first->recordCount(), 2);
+
+    // While inserting ahead of a record that another program deletes.
+    first->Next();
+    first->Insert();
+    sql("DELETE FROM Notebin WHERE Topic = 'C'");
+    first->refresh();
+    first->Cancel();
+    EXPECT_EQ(first->text("Topic"), "B");
+    EXPECT_EQ(first->recordCount(), 1);
+}
+
+TEST_F(SharingTest, AnEditedRecordThatAnotherProgramDeletedIsNoLongerStored)
+{
+    first->Edit();
+    EXPECT_TRUE(first->currentStored());
+    sql("DELETE FROM Notebin WHERE Topic = 'A'");
+    first->refresh();
+    EXPECT_FALSE(first->currentStored()) << "no grid row may be marked as the record being edited";
+    first->Cancel();
+    EXPECT_TRUE(first->currentStored());
 }
 
 class LockBetweenProcessesTest : public SharingTest {
