@@ -26,7 +26,9 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 {
     const auto& schema = file_.schema();
     // Bound as text even when empty: '%' || NULL || '%' would match nothing.
-    like_ = schema.column(*schema.fieldIndex(topicField)) + " LIKE '%' || ? || '%'";
+    // An empty topic, as another tool may store it, is blank like NULL: never found.
+    const auto topic = schema.column(*schema.fieldIndex(topicField));
+    like_ = "(" + topic + " LIKE '%' || ? || '%' AND " + topic + " <> '')";
 }
 
 RowFilter TopicSearch::filter()

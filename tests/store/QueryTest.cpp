@@ -12,7 +12,8 @@ protected:
         createTable();
         addTechnotes({"ABC", "AXYZC", "IT''S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE",
                       "ÉCOLE ÜBER", "日本語"});
-        sql("INSERT INTO Notebin (Topic) VALUES (NULL)");
+        // Blank topics: NULL, and the empty text another tool may store.
+        sql("INSERT INTO Notebin (Topic) VALUES (NULL), ('')");
     }
 
     std::vector<std::string> search(const std::string& text)
@@ -52,12 +53,13 @@ TEST_F(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
         SCOPED_TRACE(text);
         EXPECT_EQ(search(text), expected);
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "10");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "11");
 }
 
 TEST_F(QueryTest, EmptyTextFindsEveryTechnoteWithATopic)
 {
     EXPECT_EQ(search("").size(), 9u) << "a blank topic never matches";
+    EXPECT_EQ(search("%").size(), 9u);
 }
 
 TEST_F(QueryTest, TextLongerThanAnyPatternFindsNothingWithoutError)
@@ -89,7 +91,7 @@ TEST_F(QueryTest, ChangesPostedThroughTheQueryChangeTheTable)
     query.setText("TechnoteSource", "FROM THE QUERY");
     query.Post();
     EXPECT_EQ(query.recordCount(), 2) << "a row added through the query stays in it, topic or not";
-    EXPECT_EQ(table->recordCount(), 11);
+    EXPECT_EQ(table->recordCount(), 12);
 }
 
 TEST_F(QueryTest, CloseDropsAnUnpostedChange)

@@ -48,14 +48,17 @@ protected:
     void makeTable(const std::string& dropped = "")
     {
         notebin::TableCreator::create(path, technotes());
+        sql("INSERT INTO Notebin (Topic) VALUES ('')");  // blank, as another tool may write it
         sql(dropped);
     }
 
-    // The row ids of the technotes whose topic is LIKE '%text%', as SQLite's own LIKE finds them.
+    // The row ids of the technotes whose topic is LIKE '%text%', as SQLite's own LIKE finds them;
+    // an empty topic is blank, as NULL is.
     std::vector<std::int64_t> likeRowids(const std::string& text) const
     {
         SQLite::Database database(path);
-        SQLite::Statement query(database, "SELECT Id FROM Notebin WHERE Topic LIKE '%' || ? || '%' ORDER BY Id");
+        SQLite::Statement query(
+            database, "SELECT Id FROM Notebin WHERE Topic LIKE '%' || ? || '%' AND Topic <> '' ORDER BY Id");
         query.bind(1, text);
         std::vector<std::int64_t> rowids;
         while (query.executeStep())
