@@ -41,6 +41,8 @@ protected:
     virtual void showField() = 0;
     // The control's text as the field stores it.
     virtual QString typedText() const = 0;
+    // An input method composing over a selection removes it.
+    virtual bool hasSelection() const = 0;
 
     // Connects the data source's notifications to showField.
     void followField()
@@ -72,7 +74,7 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent* event) override
     {
-        if (!event->commitString().isEmpty() && !binding_.source().beginChange()) {
+        if (changesText(*event, hasSelection()) && !binding_.source().beginChange()) {
             event->accept();
             return;
         }

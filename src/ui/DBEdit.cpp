@@ -1,38 +1,37 @@
 #include "DBEdit.h"
 
+#include "BoundEditValidator.h"
 #include "KeptCaret.h"
-#include "UpperCaseValidator.h"
+#include "LimitedText.h"
 
 #include <QContextMenuEvent>
 
 #include <algorithm>
+#include <limits>
 
 namespace zorvane {
-namespace {
-
-constexpr int unlimitedLength = 32767;
-
-}  // namespace
 
 DBEdit::DBEdit(DataSource& source, const QString& fieldName, QWidget* parent)
     : BoundTextControl(source, fieldName, false, parent)
+    , validator_(new BoundEditValidator(this))
 {
+    // The validator keeps the width, in characters; the edit would count UTF-16 units.
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(validator_);
     connect(this, &QLineEdit::textEdited, this, [this] { binding_.markTyped(); });
     followField();
 }
 
-void DBEdit::setUpperCase(bool upper) { setValidator(upper ? new UpperCaseValidator(this) : nullptr); }
+void DBEdit::setUpperCase(bool upper) { validator_->setUpperCase(upper); }
 
 void DBEdit::showField()
 {
-    const int width = binding_.width();
+    const auto width = binding_.width();
     const auto stored = binding_.storedText();
     const auto shown = text();
     const int caret = cursorPosition();
     // Longer values written by other programs are still shown whole.
-    const int maximum = width > 0 ? std::max<int>(width, stored.size()) : unlimitedLength;
-    if (maxLength() != maximum)
-        setMaxLength(maximum);  // which resets the caret and selection
+    validator_->setMaximum(width > 0 ? std::max(qsizetype(width), characterCount(stored)) : 0);
     if (shown != stored || binding_.pending()) {
         setText(stored);
         // Another record is shown from its start; the same one read again keeps the caret.

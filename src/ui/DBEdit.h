@@ -6,6 +6,8 @@
 
 namespace zorvane {
 
+class BoundEditValidator;
+
 // A one-line edit bound to a text field: takes no more characters than the
 // field holds, and shows longer values written by other programs whole.
 class DBEdit : public BoundTextControl<QLineEdit> {
@@ -19,6 +21,10 @@ protected:
     void showField() override;
     QString typedText() const override { return text(); }
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool hasSelection() const override { return hasSelectedText(); }
+
+private:
+    BoundEditValidator* validator_;
 };
 
 }  // namespace zorvane

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "BoundTextControl.h"
+#include "MemoText.h"
 
 #include <QPlainTextEdit>
 
 namespace zorvane {
 
 // A memo bound to a memo field; Enter starts a new line. The field holds its
-// lines separated by CR LF.
+// lines separated by CR LF; the memo writes back exactly the text it shows,
+// whatever separators and line ends it holds, apart from what was typed.
 class DBMemo : public BoundTextControl<QPlainTextEdit> {
 public:
     DBMemo(DataSource& source, const QString& fieldName, QWidget* parent = nullptr);
@@ -18,17 +20,18 @@ public:
 protected:
     void showField() override;
     QString typedText() const override;
+    bool hasSelection() const override { return textCursor().hasSelection(); }
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    MemoText shownText() const;
+    void show(const MemoText& memoText);
     void keepCaret(const QString& before, const QString& after, const QTextCursor& caret, int scrolled);
 
     bool showing_ = false;
 };
-
-// Memo text as the field stores it (CR LF) and as the widget holds it (LF).
-QString fieldTextOf(const QString& memoText);
-QString memoTextOf(const QString& fieldText);
 
 }  // namespace zorvane

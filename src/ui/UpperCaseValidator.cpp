@@ -1,10 +1,12 @@
 #include "UpperCaseValidator.h"
 
+#include "SimpleUpperCase.h"
+
 namespace zorvane {
 
 QValidator::State UpperCaseValidator::validate(QString& input, int&) const
 {
-    input = input.toUpper();
+    input = simpleUpperCase(input);
     return Acceptable;
 }
 

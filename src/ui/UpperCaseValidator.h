@@ -4,8 +4,8 @@
 
 namespace zorvane {
 
-// Turns letters into capitals as they are typed or pasted; text set by the
-// program is not validated and so stays as it is.
+// Turns letters into capitals as they are typed or pasted, one for one, so
+// the caret stays after what was typed.
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
