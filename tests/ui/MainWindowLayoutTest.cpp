@@ -209,8 +209,12 @@ TEST_F(MainWindowLayoutTest, TechNotePageHasItsLabelsEditsComboBoxesAndMemo)
     EXPECT_EQ(versions, (QStringList{"1.0", "2.0", "3.0", "All"}));
     EXPECT_EQ(form->Category->lineEdit()->maxLength(), 40) << "no longer than the field";
     EXPECT_EQ(form->DelphiVersion->lineEdit()->maxLength(), 16);
-    EXPECT_EQ(form->Topic->maxLength(), 128);
-    EXPECT_EQ(form->TechnoteSource->maxLength(), 64);
+    for (auto [edit, width] : {std::pair{form->Topic, 128}, std::pair{form->TechnoteSource, 64}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString(width + 2, 'X'));
+        EXPECT_EQ(edit->text(), QString(width, 'X')) << "no longer than the field";
+    }
     EXPECT_EQ(form->Information->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form->Information->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(form->Information->lineWrapMode(), QPlainTextEdit::WidgetWidth);

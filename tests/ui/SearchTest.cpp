@@ -240,7 +240,10 @@ TEST_F(SearchTest, ResultWindowsTechNotePageKeepsCaseAndItsOwnLists)
     EXPECT_EQ(frmResult->DelphiVersion->count(), 3);
     EXPECT_EQ(frmResult->Label3->buddy(), nullptr) << "Delphi &Version names no control";
     EXPECT_EQ(frmResult->Label2->buddy(), frmResult->Category);
-    EXPECT_EQ(frmResult->Topic->validator(), nullptr) << "no case conversion";
+    QString typed = "Mixed case ß";
+    int caret = static_cast<int>(typed.size());
+    frmResult->Topic->validator()->validate(typed, caret);
+    EXPECT_EQ(typed, "Mixed case ß") << "no case conversion";
     EXPECT_EQ(frmResult->Information->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
