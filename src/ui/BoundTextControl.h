@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundControl.h"
+#include "DeferredFailures.h"
 #include "FieldBinding.h"
 #include "FocusReason.h"
 #include "TextKeys.h"
@@ -48,12 +49,14 @@ protected:
     void followField()
     {
         auto& source = binding_.source();
+        // Reactions to the cursor keep a failure for the application's guard.
+        const auto show = [this] { DeferredFailures::react([this] { showField(); }); };
         for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::currentRecordChanged,
                             &DataSource::editStateChanged})
-            QObject::connect(&source, signal, this, [this] { showField(); });
-        QObject::connect(&source, &DataSource::fieldWritten, this, [this](const QString& name) {
+            QObject::connect(&source, signal, this, show);
+        QObject::connect(&source, &DataSource::fieldWritten, this, [this, show](const QString& name) {
             if (name.compare(binding_.fieldName(), Qt::CaseInsensitive) == 0)
-                showField();
+                show();
         });
         showField();
     }

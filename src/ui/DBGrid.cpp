@@ -131,11 +131,25 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
         break;
     }
     QTableView::keyPressEvent(event);
+    // The view selects where its key led after the cursor moved, or refused to.
+    showCursorRow();
 }
 
 void DBGrid::mousePressEvent(QMouseEvent* event)
 {
     QTableView::mousePressEvent(event);
+    showCursorRow();
+}
+
+void DBGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    QTableView::mouseMoveEvent(event);
+    showCursorRow();
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
     showCursorRow();
 }
 
