@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DeferredFailures.h"
 #include "MainWindowFixture.h"
 #include "ModalWatcher.h"
 
@@ -7,6 +8,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace zorvane::test {
 namespace {
@@ -254,6 +259,27 @@ TEST_F(CommandsTest, ShortcutsActWhereverTheFocusIs)
     EXPECT_EQ(probe.scalar("SELECT count(*) FROM Notebin WHERE Topic = 'BY KEYS'"), "1");
 }
 
+// What reacts to a stored post cannot make it a failed one: a reaction's
+// failure is kept and shown by the guard of the event that led to it.
+TEST_F(CommandsTest, AFailingReactionToAStoredPostIsShownWithoutFailingThePost)
+{
+    bool failOnce = true;
+    QObject::connect(form->DataSource, &DataSource::currentRecordChanged, form.get(), [&] {
+        DeferredFailures::react([&] {
+            if (std::exchange(failOnce, false))
+                throw std::runtime_error("a reaction failed");
+        });
+    });
+    showPage(form->TechNote);
+    typeInto(form->Category, "STRINGS");
+    EXPECT_NO_THROW(form->Savetechnote1Click());
+    EXPECT_EQ(storedRow(1), "STRINGS|ALPHA|1.0");
+    EXPECT_EQ(form->Table.state(), CursorState::Browse);
+    ModalWatcher error(ModalWatcher::clickButton("OK"));
+    Application::runGuarded([] {});
+    EXPECT_EQ(error.text(), "a reaction failed.");
+}
+
 class EmptyTableCommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -351,6 +377,28 @@ TEST_F(ClosedTableCommandsTest, EveryCommandReportsTheClosedTable)
         EXPECT_EQ(error.text(), "Cannot perform this operation on a closed dataset.");
     }
     EXPECT_EQ(form->PageControl->currentWidget(), form->TechNote) << "New showed the page before it failed";
+}
+
+// Menu items, buttons and the page control reach their handlers through Qt's
+// signals, which no exception may cross: the failure is shown where it happens.
+TEST_F(ClosedTableCommandsTest, FailuresOfHandlersReachedBySignalsAreShownNotThrown)
+{
+    const std::pair<const char*, std::function<void()>> senders[] = {
+        {"the Save menu item", [this] { form->Savetechnote1->trigger(); }},
+        {"the New button", [this] { form->NewToolButton->click(); }},
+        {"the Next button", [this] { form->ToolButton8->click(); }},
+        {"a page change", [this] { form->PageControl->setCurrentWidget(form->Index); }},
+    };
+    {
+        const QSignalBlocker quietly(form->PageControl);
+        form->PageControl->setCurrentWidget(form->TechNote);
+    }
+    for (const auto& [name, send] : senders) {
+        SCOPED_TRACE(name);
+        ModalWatcher error(ModalWatcher::clickButton("OK"));
+        EXPECT_NO_THROW(send());
+        EXPECT_EQ(error.text(), "Cannot perform this operation on a closed dataset.");
+    }
 }
 
 }  // namespace
