@@ -20,6 +20,7 @@
 #include "TableFiles.h"
 #include "TechnoteSaveDialog.h"
 #include "TechNoteControls.h"
+#include "TfrmResult.h"
 #include "TfrmSearch.h"
 #include "ToolbarImages.h"
 
@@ -383,10 +384,18 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::tick()
 {
     try {
-        Timer1Timer();
+        try {
+            Timer1Timer();
+        } catch (...) {
+            StatusPanel0->setText(technoteCountUnavailableText());
+            throw;
+        }
+        // The result window, shown over this one while the timer goes on
+        // ticking, takes in other programs' changes as well.
+        if (frmResult && frmResult->Query.active())
+            frmResult->Query.refresh();
         tickFailed_ = false;
     } catch (...) {
-        StatusPanel0->setText(technoteCountUnavailableText());
         if (tickFailed_)
             return;
         tickFailed_ = true;

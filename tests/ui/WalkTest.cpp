@@ -10,6 +10,7 @@
 #include "ModalWatcher.h"
 #include "SimpleUpperCase.h"
 #include "StatusText.h"
+#include "TfrmResult.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace zorvane::test {
@@ -43,7 +45,7 @@ class Oracle {
 public:
     explicit Oracle(const TableProbe& probe) : probe_(probe) {}
 
-    std::vector<StoredRow> rows(const std::string& where = "1") const
+    std::vector<StoredRow> rows(const std::string& where) const
     {
         const auto ids = probe_.column("SELECT Id FROM Notebin WHERE " + where + " ORDER BY Id");
         const auto topics = probe_.column("SELECT ifnull(Topic, '') FROM Notebin WHERE " + where + " ORDER BY Id");
@@ -158,6 +160,23 @@ private:
     bool deleteAnswer_ = false;
 };
 
+// One window over one cursor: what a walk drives in it and what it checks.
+struct View {
+    RecordCursor& cursor;
+    DBGrid* grid;
+    QLineEdit* topic;
+    QPlainTextEdit* memo;
+    QTabWidget* pages;
+    QWidget* index;
+    QWidget* techNote;
+    int topicColumn;
+    bool upperCaseTopic;
+    // The condition of the table's rows that the cursor holds.
+    std::function<std::string()> where;
+    // The count the window shows; none where it shows none.
+    std::function<std::optional<QString>()> shownCount;
+};
+
 class WalkTest : public MainWindowFixture {
 protected:
     static constexpr int startingRows = 200;
@@ -172,135 +191,70 @@ protected:
         showForm();
     }
 
-    std::optional<std::int64_t> currentId() const
+    View mainWindow()
     {
-        const auto key = form->Table.currentKey();
+        return {form->Table, form->DBIndex, form->Topic, form->Information, form->PageControl, form->Index,
+                form->TechNote, 1, true, [] { return std::string("1"); },
+                [this] { return std::optional(form->StatusPanel0->text()); }};
+    }
+
+    std::vector<StoredRow> stored(const View& view) const { return Oracle(probe).rows(view.where()); }
+    static std::optional<std::int64_t> currentId(const View& view)
+    {
+        const auto key = view.cursor.currentKey();
         return key ? std::optional(key->rowid) : std::nullopt;
     }
-    int highlighted() const
+    static int highlighted(const View& view)
     {
-        const auto selected = form->DBIndex->selectionModel()->selectedRows();
+        const auto selected = view.grid->selectionModel()->selectedRows();
         return selected.size() == 1 ? selected.front().row() : -1;
     }
-    QString gridTopic(int row) const
+    static QString shownTopic(const View& view, const std::string& topic)
     {
-        return form->DBIndex->model()->index(row, 1).data().toString();
+        const auto text = QString::fromStdString(topic);
+        // An upper-case edit shows a stored topic in capitals.
+        return view.upperCaseTopic ? simpleUpperCase(text) : text;
     }
-    void onPage(QWidget* page)
+    void onPage(const View& view, QWidget* page)
     {
-        if (form->PageControl->currentWidget() != page)
-            showPage(page);
+        if (view.pages->currentWidget() != page)
+            Application::runGuarded([&] { view.pages->setCurrentWidget(page); });
     }
-    void inGrid(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void inGrid(const View& view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        onPage(form->Index);
-        form->DBIndex->setFocus();
-        QTest::keyClick(form->DBIndex, Qt::Key(key), modifiers);
+        onPage(view, view.index);
+        view.grid->setFocus();
+        QTest::keyClick(view.grid, Qt::Key(key), modifiers);
     }
-    QPoint rowCentre(int row) const
+    static QPoint rowCentre(const View& view, int row)
     {
-        return form->DBIndex->visualRect(form->DBIndex->model()->index(row, 1)).center();
+        return view.grid->visualRect(view.grid->model()->index(row, view.topicColumn)).center();
     }
-    int visibleRow(Walk& walk) const
+    static int visibleRow(const View& view, Walk& walk)
     {
-        const int top = form->DBIndex->rowAt(0);
-        const int bottom = form->DBIndex->rowAt(form->DBIndex->viewport()->height() - 1);
+        const int top = view.grid->rowAt(0);
+        const int bottom = view.grid->rowAt(view.grid->viewport()->height() - 1);
         if (top < 0)
             return -1;
-        const int last = bottom < 0 ? form->DBIndex->model()->rowCount() - 1 : bottom;
+        const int last = bottom < 0 ? view.grid->model()->rowCount() - 1 : bottom;
         return top + walk.upTo(last - top + 1);
     }
 
-    void userStep(Walk& walk, BoxAnswers& boxes);
-    void otherProgramStep(Walk& walk);
-    void checkInvariant(Walk& walk);
+    bool moveInGrid(const View& view, Walk& walk);
+    void typeOrTurn(const View& view, Walk& walk);
+    void mainWindowStep(Walk& walk, BoxAnswers& boxes);
+    void otherProgramStep(const View& view, Walk& walk, const std::string& topics);
+    void checkInvariant(const View& view, Walk& walk);
 };
 
 // --- the user -----------------------------------------------------------------
 
-void WalkTest::userStep(Walk& walk, BoxAnswers& boxes)
+// A move of the grid by key, Tab at a row's end, a click or a drag; false when
+// the walk chose another kind of step.
+bool WalkTest::moveInGrid(const View& view, Walk& walk)
 {
-    auto& table = form->Table;
-    const auto stateBefore = table.state();
-    const auto idBefore = currentId();
-    const auto before = Oracle(probe).rows();
-    const int errorsBefore = walk.errors();
-    switch (walk.upTo(15)) {
-    case 0:
-    case 1: {
-        const bool next = walk.chance(50);
-        walk.log(next ? "Next" : "Prior");
-        guarded(next ? &TfrmMain::ToolButton8Click : &TfrmMain::ToolButton7Click);
-        // From a stored record the cursor moves to its neighbour in the record order.
-        if (stateBefore == CursorState::Browse && idBefore && walk.errors() == errorsBefore) {
-            const int at = Oracle::indexOf(before, *idBefore);
-            const int to = std::clamp(at + (next ? 1 : -1), 0, static_cast<int>(before.size()) - 1);
-            if (at >= 0 && currentId() != before[to].id)
-                walk.fail("Next or Prior did not move to the neighbouring record");
-        }
-        break;
-    }
-    case 2:
-        walk.log("New");
-        guarded(&TfrmMain::Newtechnote1Click);
-        break;
-    case 3:
-    case 4: {
-        const auto text = walk.word();
-        walk.log("type '" + text + "' into Topic");
-        onPage(form->TechNote);
-        form->Topic->setFocus();
-        QTest::keyClick(form->Topic, Qt::Key_End);
-        QTest::keyClicks(form->Topic, QString::fromStdString(" " + text));
-        break;
-    }
-    case 5: {
-        const auto text = walk.word();
-        walk.log("type '" + text + "' at the end of the body");
-        onPage(form->TechNote);
-        form->Information->setFocus();
-        QTest::keyClick(form->Information, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(form->Information, QString::fromStdString(" " + text));
-        break;
-    }
-    case 6:
-    case 7: {
-        walk.log("Save");
-        const auto shown = form->Topic->text().toStdString();
-        guarded(&TfrmMain::Savetechnote1Click);
-        if (walk.errors() != errorsBefore)
-            break;
-        // Save stores what the window shows, into the record it shows.
-        const auto id = currentId();
-        const auto after = Oracle(probe).rows();
-        const auto* stored = id ? Oracle::find(after, *id) : nullptr;
-        // (in capitals, as the upper-case edit shows a topic it did not change)
-        if (table.state() != CursorState::Browse || !stored ||
-            simpleUpperCase(QString::fromStdString(stored->topic)).toStdString() != shown)
-            walk.fail("Save did not store the topic shown into the current record");
-        if (stateBefore == CursorState::Edit && id != idBefore)
-            walk.fail("Save stored another record than the one being edited");
-        break;
-    }
-    case 8: {
-        const bool yes = walk.chance(70);
-        walk.log(yes ? "Delete, Yes" : "Delete, No");
-        boxes.answerDelete(yes);
-        const bool stored = idBefore && stateBefore != CursorState::Insert && Oracle::find(before, *idBefore);
-        guarded(&TfrmMain::Deletetechnote1Click);
-        const auto after = Oracle(probe).rows();
-        const bool removed = yes && stored && walk.errors() == errorsBefore;
-        if (after.size() != before.size() - (removed ? 1 : 0))
-            walk.fail("Delete removed " + std::to_string(before.size() - after.size()) + " records");
-        if (removed && Oracle::find(after, *idBefore))
-            walk.fail("Delete removed another record than the one shown");
-        break;
-    }
-    case 9:
-        walk.log("Escape in the grid");
-        inGrid(Qt::Key_Escape);
-        break;
-    case 10: {
+    switch (walk.upTo(6)) {
+    case 0: {
         static const std::pair<int, Qt::KeyboardModifiers> keys[] = {
             {Qt::Key_Up, Qt::NoModifier},       {Qt::Key_Down, Qt::NoModifier},
             {Qt::Key_PageUp, Qt::NoModifier},   {Qt::Key_PageDown, Qt::NoModifier},
@@ -309,60 +263,160 @@ void WalkTest::userStep(Walk& walk, BoxAnswers& boxes)
         };
         const auto& [key, modifiers] = keys[walk.upTo(7)];
         walk.log("grid key " + QKeySequence(key | modifiers).toString().toStdString());
-        inGrid(key, modifiers);
-        break;
+        inGrid(view, key, modifiers);
+        return true;
     }
-    case 11: {
+    case 1: {
         const bool forward = walk.chance(50);
         walk.log(forward ? "grid: End, Tab" : "grid: Home, Shift+Tab");
-        inGrid(forward ? Qt::Key_End : Qt::Key_Home);
-        inGrid(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-        break;
+        inGrid(view, forward ? Qt::Key_End : Qt::Key_Home);
+        inGrid(view, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        return true;
     }
-    case 12: {
-        onPage(form->Index);
-        const int row = visibleRow(walk);
-        if (row < 0)
-            break;
-        walk.log("click row " + std::to_string(row));
-        QTest::mouseClick(form->DBIndex->viewport(), Qt::LeftButton, {}, rowCentre(row));
-        break;
+    case 2: {
+        onPage(view, view.index);
+        const int row = visibleRow(view, walk);
+        if (row >= 0) {
+            walk.log("click row " + std::to_string(row));
+            QTest::mouseClick(view.grid->viewport(), Qt::LeftButton, {}, rowCentre(view, row));
+        }
+        return true;
     }
-    case 13: {
-        onPage(form->Index);
-        const int from = visibleRow(walk);
-        const int to = visibleRow(walk);
-        if (from < 0 || to < 0)
-            break;
-        walk.log("press row " + std::to_string(from) + ", release on row " + std::to_string(to));
-        auto* viewport = form->DBIndex->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(from));
-        QTest::mouseMove(viewport, rowCentre(to));
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(to));
-        break;
+    case 3: {
+        onPage(view, view.index);
+        const int from = visibleRow(view, walk);
+        const int to = visibleRow(view, walk);
+        if (from >= 0 && to >= 0) {
+            walk.log("press row " + std::to_string(from) + ", release on row " + std::to_string(to));
+            auto* viewport = view.grid->viewport();
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(view, from));
+            QTest::mouseMove(viewport, rowCentre(view, to));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(view, to));
+        }
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// Typing at the end of the topic or the body, or turning the page.
+void WalkTest::typeOrTurn(const View& view, Walk& walk)
+{
+    const auto text = walk.word();
+    switch (walk.upTo(4)) {
+    case 0:
+    case 1:
+        walk.log("type '" + text + "' at the end of the topic");
+        onPage(view, view.techNote);
+        view.topic->setFocus();
+        QTest::keyClick(view.topic, Qt::Key_End);
+        QTest::keyClicks(view.topic, QString::fromStdString(" " + text));
+        break;
+    case 2:
+        walk.log("type '" + text + "' at the end of the body");
+        onPage(view, view.techNote);
+        view.memo->setFocus();
+        QTest::keyClick(view.memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view.memo, QString::fromStdString(" " + text));
+        break;
     default: {
-        const bool toIndex = form->PageControl->currentWidget() != form->Index;
+        const bool toIndex = view.pages->currentWidget() != view.index;
         walk.log(toIndex ? "to the Index page" : "to the TechNote page");
-        showPage(toIndex ? form->Index : form->TechNote);
+        onPage(view, toIndex ? view.index : view.techNote);
         break;
     }
     }
 }
 
+void WalkTest::mainWindowStep(Walk& walk, BoxAnswers& boxes)
+{
+    const auto view = mainWindow();
+    auto& table = form->Table;
+    const auto stateBefore = table.state();
+    const auto idBefore = currentId(view);
+    const auto before = stored(view);
+    const int errorsBefore = walk.errors();
+    switch (walk.upTo(8)) {
+    case 0: {
+        const bool next = walk.chance(50);
+        walk.log(next ? "Next" : "Prior");
+        guarded(next ? &TfrmMain::ToolButton8Click : &TfrmMain::ToolButton7Click);
+        // From a stored record the cursor moves to its neighbour in the record order.
+        if (stateBefore == CursorState::Browse && idBefore && walk.errors() == errorsBefore) {
+            const int at = Oracle::indexOf(before, *idBefore);
+            const int to = std::clamp(at + (next ? 1 : -1), 0, static_cast<int>(before.size()) - 1);
+            if (at >= 0 && currentId(view) != before[to].id)
+                walk.fail("Next or Prior did not move to the neighbouring record");
+        }
+        break;
+    }
+    case 1:
+        walk.log("New");
+        guarded(&TfrmMain::Newtechnote1Click);
+        break;
+    case 2: {
+        walk.log("Save");
+        const auto shown = form->Topic->text();
+        guarded(&TfrmMain::Savetechnote1Click);
+        if (walk.errors() != errorsBefore)
+            break;
+        // Save stores what the window shows, into the record it shows.
+        const auto id = currentId(view);
+        const auto after = stored(view);
+        const auto* row = id ? Oracle::find(after, *id) : nullptr;
+        if (table.state() != CursorState::Browse || !row || shownTopic(view, row->topic) != shown)
+            walk.fail("Save did not store the topic shown, '" + shown.toStdString() + "', into the current record (" +
+                      (row ? "it holds '" + row->topic + "'" : std::string("not stored")) + ")");
+        if (stateBefore == CursorState::Edit && id != idBefore)
+            walk.fail("Save stored another record than the one being edited");
+        break;
+    }
+    case 3: {
+        const bool yes = walk.chance(70);
+        walk.log(yes ? "Delete, Yes" : "Delete, No");
+        boxes.answerDelete(yes);
+        const bool wasStored = idBefore && stateBefore != CursorState::Insert && Oracle::find(before, *idBefore);
+        guarded(&TfrmMain::Deletetechnote1Click);
+        const auto after = stored(view);
+        const bool removed = yes && wasStored && walk.errors() == errorsBefore;
+        if (after.size() != before.size() - (removed ? 1 : 0))
+            walk.fail("Delete removed " + std::to_string(static_cast<long>(before.size() - after.size())) +
+                      " records");
+        if (removed && Oracle::find(after, *idBefore))
+            walk.fail("Delete removed another record than the one shown");
+        break;
+    }
+    case 4:
+        walk.log("Escape in the grid");
+        inGrid(view, Qt::Key_Escape);
+        break;
+    case 5:
+    case 6:
+        if (!moveInGrid(view, walk))
+            typeOrTurn(view, walk);
+        break;
+    default:
+        typeOrTurn(view, walk);
+        break;
+    }
+}
+
 // --- another program ------------------------------------------------------------
 
-void WalkTest::otherProgramStep(Walk& walk)
+// Changes and deletes touch the window's current record often; inserts add
+// rows whose topic holds `topics`.
+void WalkTest::otherProgramStep(const View& view, Walk& walk, const std::string& topics)
 {
-    const auto current = currentId();
+    const auto current = currentId(view);
     const auto count = std::stoll(probe.scalar("SELECT count(*) FROM Notebin"));
-    const auto anyId = "(SELECT Id FROM Notebin ORDER BY random() LIMIT 1)";
-    const auto currentOrAny = current && walk.chance(40) ? std::to_string(*current) : std::string(anyId);
+    const auto anyId = std::string("(SELECT Id FROM Notebin ORDER BY random() LIMIT 1)");
+    const auto currentOrAny = current && walk.chance(40) ? std::to_string(*current) : anyId;
     std::string sql;
     switch (walk.upTo(5)) {
     case 0:
-        sql = "INSERT INTO Notebin (Category, Topic, Technote) VALUES ('OTHER', 'THEIRS " + walk.word() +
-              "', 'their body')";
+        sql = "INSERT INTO Notebin (Category, Topic, Technote) VALUES ('OTHER', '" + topics + " THEIRS " +
+              walk.word() + "', 'their body')";
         break;
     case 1:
         sql = "UPDATE Notebin SET Topic = 'CHANGED " + walk.word() + "' WHERE Id = " + currentOrAny;
@@ -375,7 +429,7 @@ void WalkTest::otherProgramStep(Walk& walk)
             sql = "DELETE FROM Notebin WHERE Id = " + currentOrAny;
         break;
     default:
-        sql = walk.chance(10) ? "VACUUM" : "INSERT INTO Notebin (Topic) VALUES ('NEW " + walk.word() + "')";
+        sql = walk.chance(10) ? "VACUUM" : "INSERT INTO Notebin (Topic) VALUES ('" + topics + " NEW " + walk.word() + "')";
         break;
     }
     if (sql.empty())
@@ -388,76 +442,145 @@ void WalkTest::otherProgramStep(Walk& walk)
 
 // --- what must hold once a tick has passed ----------------------------------------
 
-void WalkTest::checkInvariant(Walk& walk)
+void WalkTest::checkInvariant(const View& view, Walk& walk)
 {
-    Application::runGuarded([&] { form->Timer1Timer(); });
-    auto& table = form->Table;
-    const auto rows = Oracle(probe).rows();
-    const auto state = table.state();
-    const auto id = currentId();
+    Application::runGuarded([&] { form->tick(); });
+    auto& cursor = view.cursor;
+    const auto rows = stored(view);
+    const auto state = cursor.state();
+    const auto id = currentId(view);
 
-    if (form->StatusPanel0->text() != technoteCountText(static_cast<qint64>(rows.size())))
-        return walk.fail("status line " + form->StatusPanel0->text().toStdString() + ", table " +
+    if (const auto count = view.shownCount(); count && *count != technoteCountText(static_cast<qint64>(rows.size())))
+        return walk.fail("status line " + count->toStdString() + ", table " + std::to_string(rows.size()));
+    if (cursor.recordCount() != static_cast<std::int64_t>(rows.size()))
+        return walk.fail("record count " + std::to_string(cursor.recordCount()) + ", table " +
                          std::to_string(rows.size()));
 
     const bool inserting = state == CursorState::Insert;
     const int insertRow = inserting ? Oracle::insertRowAt(rows, id) : -1;
-    const int gridRows = form->DBIndex->model()->rowCount();
+    const auto* model = view.grid->model();
+    const int gridRows = model->rowCount();
     if (gridRows != static_cast<int>(rows.size()) + (inserting ? 1 : 0))
         return walk.fail("grid rows " + std::to_string(gridRows) + ", table " + std::to_string(rows.size()));
-    for (int row = 0, stored = 0; row < gridRows; ++row) {
-        const auto expected = row == insertRow ? QString::fromStdString(table.text("Topic"))
-                                               : QString::fromStdString(rows[stored++].topic);
-        if (gridTopic(row) != expected)
-            return walk.fail("grid row " + std::to_string(row) + " shows '" + gridTopic(row).toStdString() +
-                             "', expected '" + expected.toStdString() + "'");
+    for (int row = 0, next = 0; row < gridRows; ++row) {
+        const auto shown = model->index(row, view.topicColumn).data().toString();
+        const auto expected = row == insertRow ? QString::fromStdString(cursor.text("Topic"))
+                                               : QString::fromStdString(rows[next++].topic);
+        if (shown != expected)
+            return walk.fail("grid row " + std::to_string(row) + " shows '" + shown.toStdString() + "', expected '" +
+                             expected.toStdString() + "'");
     }
 
-    int expectedHighlight = -1;
-    if (inserting)
-        expectedHighlight = insertRow;
-    else if (id)
-        expectedHighlight = Oracle::indexOf(rows, *id);
-    if (highlighted() != expectedHighlight)
-        return walk.fail("highlight on row " + std::to_string(highlighted()) + ", current record's row " +
+    const int expectedHighlight = inserting ? insertRow : id ? Oracle::indexOf(rows, *id) : -1;
+    if (highlighted(view) != expectedHighlight)
+        return walk.fail("highlight on row " + std::to_string(highlighted(view)) + ", current record's row " +
                          std::to_string(expectedHighlight) + " (record " + (id ? std::to_string(*id) : "none") +
                          ", state " + std::to_string(static_cast<int>(state)) + ")");
 
     if (state == CursorState::Browse) {
-        if (id && !Oracle::find(rows, *id))
+        const auto* row = id ? Oracle::find(rows, *id) : nullptr;
+        if (id && !row)
             return walk.fail("the current record is not in the table");
         if (!id && !rows.empty())
             return walk.fail("no current record in a table with records");
-        const auto* row = id ? Oracle::find(rows, *id) : nullptr;
-        // Topic is an upper-case edit: it shows a stored topic in capitals.
-        const auto topic = row ? simpleUpperCase(QString::fromStdString(row->topic)) : QString();
-        const auto body = row ? QString::fromStdString(row->body) : QString();
-        if (form->Topic->text() != topic)
-            return walk.fail("the TechNote page shows topic '" + form->Topic->text().toStdString() + "', stored '" +
+        const auto topic = row ? shownTopic(view, row->topic) : QString();
+        if (view.topic->text() != topic)
+            return walk.fail("the TechNote page shows topic '" + view.topic->text().toStdString() + "', stored '" +
                              topic.toStdString() + "'");
         // The walk's bodies are single lines, which the memo holds as they are.
-        if (form->Information->toPlainText() != body)
+        if (view.memo->toPlainText() != QString::fromStdString(row ? row->body : std::string()))
             return walk.fail("the TechNote page shows another body than the stored one");
     }
 }
 
-TEST_F(WalkTest, TheWindowAgreesWithTheTableAfterEveryStep)
+unsigned walkSeed() { return environmentNumber("ZORVANE_WALK_SEED", defaultSeed); }
+
+TEST_F(WalkTest, TheMainWindowAgreesWithTheTableAfterEveryStep)
 {
-    const auto seed = environmentNumber("ZORVANE_WALK_SEED", defaultSeed);
     const auto steps = environmentNumber("ZORVANE_WALK_STEPS", 1000);
-    Walk walk(seed);
+    Walk walk(walkSeed());
     BoxAnswers boxes(walk);
+    const auto view = mainWindow();
     for (unsigned step = 0; step < steps && !walk.failed(); ++step) {
         if (walk.chance(25))
-            otherProgramStep(walk);
+            otherProgramStep(view, walk, "TOPIC");
         else
-            userStep(walk, boxes);
+            mainWindowStep(walk, boxes);
         if (!walk.failed())
-            checkInvariant(walk);
+            checkInvariant(view, walk);
     }
     EXPECT_FALSE(walk.failed()) << walk.failure();
-    std::cout << "walk of " << steps << " steps from seed " << seed << ": " << walk.errors()
+    std::cout << "walk of " << steps << " steps from seed " << walkSeed() << ": " << walk.errors()
               << " refusals of records changed or deleted by another program\n";
+}
+
+// The result window over the matches of a search, shown while the main
+// window's timer goes on ticking: it holds the rows that match and those
+// stored through it, and agrees with them after every step.
+class ResultWalkTest : public WalkTest {
+protected:
+    static constexpr const char* searched = "TOPIC 1";
+
+    void SetUp() override
+    {
+        WalkTest::SetUp();
+        result = new TfrmResult(QString::fromStdString(dir.path().string() + "/"), form.get());
+        frmResult = result;
+        result->Query.setSearchText(searched);
+        result->Query.Open();
+        result->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(result));
+    }
+    void TearDown() override
+    {
+        frmResult = nullptr;
+        delete result;
+        WalkTest::TearDown();
+    }
+    View resultWindow()
+    {
+        return {result->Query, result->DBIndex, result->Topic, result->Information, result->PageControl,
+                result->Index, result->TechNote, 0, false,
+                [this] {
+                    std::string ids;
+                    for (auto id : storedThroughIt)
+                        ids += (ids.empty() ? "" : ",") + std::to_string(id);
+                    return std::string("(Topic LIKE '%") + searched + "%' AND Topic <> '') OR Id IN (" + ids + ")";
+                },
+                [] { return std::optional<QString>(); }};
+    }
+
+    TfrmResult* result = nullptr;
+    // A row stored through the result window stays in it, matching or not.
+    std::set<std::int64_t> storedThroughIt;
+};
+
+TEST_F(ResultWalkTest, TheResultWindowAgreesWithItsRowsAfterEveryStep)
+{
+    const auto steps = environmentNumber("ZORVANE_WALK_STEPS", 1000) / 3;
+    Walk walk(walkSeed());
+    BoxAnswers boxes(walk);
+    const auto view = resultWindow();
+    for (unsigned step = 0; step < steps && !walk.failed(); ++step) {
+        if (walk.chance(25)) {
+            otherProgramStep(view, walk, searched);
+        } else {
+            const auto stateBefore = view.cursor.state();
+            const auto idBefore = currentId(view);
+            const int errorsBefore = walk.errors();
+            if (!moveInGrid(view, walk))
+                typeOrTurn(view, walk);
+            // Leaving an edit without a refusal stored it (Escape, which
+            // would close the window, is not among the steps).
+            if (stateBefore == CursorState::Edit && view.cursor.state() == CursorState::Browse &&
+                walk.errors() == errorsBefore && idBefore)
+                storedThroughIt.insert(*idBefore);
+        }
+        if (!walk.failed())
+            checkInvariant(view, walk);
+    }
+    EXPECT_FALSE(walk.failed()) << walk.failure();
+    std::cout << "result window walk of " << steps << " steps: " << walk.errors() << " refusals\n";
 }
 
 }  // namespace
