@@ -561,6 +561,7 @@ TEST_F(ResultWalkTest, TheResultWindowAgreesWithItsRowsAfterEveryStep)
     Walk walk(walkSeed());
     BoxAnswers boxes(walk);
     const auto view = resultWindow();
+    bool stuck = false;
     for (unsigned step = 0; step < steps && !walk.failed(); ++step) {
         if (walk.chance(25)) {
             otherProgramStep(view, walk, searched);
@@ -568,13 +569,22 @@ TEST_F(ResultWalkTest, TheResultWindowAgreesWithItsRowsAfterEveryStep)
             const auto stateBefore = view.cursor.state();
             const auto idBefore = currentId(view);
             const int errorsBefore = walk.errors();
-            if (!moveInGrid(view, walk))
-                typeOrTurn(view, walk);
-            // Leaving an edit without a refusal stored it (Escape, which
-            // would close the window, is not among the steps).
-            if (stateBefore == CursorState::Edit && view.cursor.state() == CursorState::Browse &&
-                walk.errors() == errorsBefore && idBefore)
-                storedThroughIt.insert(*idBefore);
+            if (stuck || walk.chance(3)) {
+                // Escape closes the window, dropping a change; the user searches again.
+                walk.log("close the result window and search again");
+                result->Query.Close();
+                Application::runGuarded([&] { result->Query.Open(); });
+                storedThroughIt.clear();
+            } else {
+                if (!moveInGrid(view, walk))
+                    typeOrTurn(view, walk);
+                // Leaving an edit without a refusal stored it.
+                if (stateBefore == CursorState::Edit && view.cursor.state() == CursorState::Browse &&
+                    walk.errors() == errorsBefore && idBefore)
+                    storedThroughIt.insert(*idBefore);
+            }
+            // An edit another program changed cannot be stored; Escape is the way out.
+            stuck = walk.errors() != errorsBefore && view.cursor.state() == CursorState::Edit;
         }
         if (!walk.failed())
             checkInvariant(view, walk);
