@@ -22,6 +22,16 @@ namespace zorvane {
 // A record cursor over table Notebin of one file: the states, moves, edits
 // and failures every window relies on. Each cursor has its own connection,
 // so a commit through one cursor shows in every other one at its next read.
+//
+// What a window shows is what the table holds, and every command acts on
+// what the window shows. Kept here: once refresh() has run (every tick runs
+// one) the count is the table's and the current record is a stored one; only
+// while editing is it the record as Edit read it, which Post and Delete
+// refuse to change when another program changed or deleted it since, and
+// which Cancel replaces by the record as stored now (or its neighbour). The
+// count moves only when a row was really added or removed. The grid keeps
+// its highlight on this record (DBGrid), and the windows' tests walk random
+// commands against plain SQL to prove it.
 class RecordCursor {
 public:
     explicit RecordCursor(std::string name);
