@@ -1,25 +1,37 @@
 #include "StatusText.h"
 
-#include <algorithm>
-
 namespace zorvane {
 namespace {
 
 bool isHourLetter(QChar c) { return c == QLatin1Char('h') || c == QLatin1Char('H'); }
 
-// The separator between hours and minutes in the locale's own time format.
-// Runs every second: plain scanning, no regular expressions.
-QString timeSeparatorOf(const QLocale& locale)
+// The text between the hours and the minutes of a time format such as
+// "HH 'h' mm": a quoted literal stands for its text, a doubled quote for one
+// apostrophe. Runs every second: plain scanning, no regular expressions.
+QString timeSeparatorIn(const QString& format)
 {
-    const auto format = locale.timeFormat(QLocale::ShortFormat);
-    const auto hour = std::find_if(format.begin(), format.end(), isHourLetter);
-    const auto minute = std::find(hour, format.end(), QLatin1Char('m'));
+    constexpr QChar quote = QLatin1Char('\'');
+    bool quoted = false;
+    bool afterHour = false;
     QString between;
-    for (auto c = hour; c != minute && minute != format.end(); ++c) {
-        if (!isHourLetter(*c))
-            between += *c;
+    for (qsizetype at = 0; at < format.size(); ++at) {
+        const QChar c = format.at(at);
+        if (c == quote && at + 1 < format.size() && format.at(at + 1) == quote) {
+            if (afterHour)
+                between += quote;
+            ++at;
+        } else if (c == quote) {
+            quoted = !quoted;
+        } else if (!quoted && isHourLetter(c)) {
+            afterHour = true;
+            between.clear();
+        } else if (!quoted && c == QLatin1Char('m') && afterHour) {
+            return between.isEmpty() ? QStringLiteral(":") : between;
+        } else if (afterHour) {
+            between += c;
+        }
     }
-    return between.isEmpty() ? QStringLiteral(":") : between;
+    return QStringLiteral(":");
 }
 
 QString twoDigits(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
@@ -33,7 +45,7 @@ LocaleSettings LocaleSettings::of(const QLocale& locale)
         settings.dayNames << locale.dayName(day, QLocale::LongFormat);
     for (int month = 1; month <= 12; ++month)
         settings.monthNames << locale.monthName(month, QLocale::LongFormat);
-    settings.timeSeparator = timeSeparatorOf(locale);
+    settings.timeSeparator = timeSeparatorIn(locale.timeFormat(QLocale::ShortFormat));
     settings.morning = locale.amText();
     settings.afternoon = locale.pmText();
     return settings;
@@ -54,7 +66,8 @@ QString formatStatusDateTime(const QDateTime& moment, const LocaleSettings& loca
 
 QString technoteCountText(qint64 count) { return QStringLiteral("Technote Count : %1").arg(count); }
 
-QString technoteCountUnavailableText() { return QStringLiteral("Technote Count : unavailable"); }
+// Short enough for the count's panel.
+QString technoteCountUnavailableText() { return QStringLiteral("Technote Count : n/a"); }
 
 QString systemDateTimeText(const QString& formatted) { return QStringLiteral("System Date/Time : ") + formatted; }
 

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "StatusText.h"
 #include "ModalWatcher.h"
 
 #include <QComboBox>
@@ -267,6 +268,18 @@ TEST_F(MainWindowLayoutTest, StatusLineShowsItsStartTextsUntilTheFirstTick)
     probe.execute("DELETE FROM Notebin");
     form->Timer1Timer();
     EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : 0");
+}
+
+// The count's panel is 150 pixels wide: whatever it says must fit whole, up
+// to the millions of technotes the program is made for.
+TEST_F(MainWindowLayoutTest, TheCountPanelShowsEachOfItsTextsWhole)
+{
+    const auto* panel = form->StatusPanel0;
+    const int room = panel->contentsRect().width() - 2 * panel->margin();
+    for (const auto& text : {technoteCountUnavailableText(), technoteCountText(9999999), technoteCountText(-1)}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), room);
+    }
 }
 
 }  // namespace

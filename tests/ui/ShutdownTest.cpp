@@ -93,7 +93,7 @@ TEST_F(StartupFailureTest, AMissingTableIsReportedOnceAndTheWindowStillWorks)
     for (int tick = 0; tick < 3; ++tick)
         Application::runGuarded([&] { form->tick(); });
     EXPECT_FALSE(quiet.seen()) << "a closed table is no new failure every second";
-    EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : unavailable");
+    EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : n/a");
 }
 
 TEST_F(StartupFailureTest, KeysInBoundControlsOfAClosedTableDoNothing)
@@ -123,7 +123,7 @@ TEST_F(StartupFailureTest, AFailingTickIsReportedOnceUntilATickSucceeds)
     tick();
     EXPECT_EQ(watcher.count(), 1);
     EXPECT_TRUE(watcher.text().startsWith("no such table")) << watcher.text().toStdString();
-    EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : unavailable");
+    EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : n/a");
 
     probe.execute("ALTER TABLE Gone RENAME TO Notebin");
     tick();

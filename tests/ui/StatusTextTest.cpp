@@ -60,6 +60,39 @@ TEST(StatusTextTest, ReadsTheLocalesNamesSeparatorAndDesignators)
     EXPECT_EQ(american.afternoon, "PM");
 }
 
+// The whole panel text at 07:44:11 on Thursday 17 December 2026, as each
+// locale writes it: its names, designators and the separator its own time
+// format puts between hours and minutes (a quoted literal is its text).
+TEST(StatusTextTest, WritesTheDateAndTimeAsEachLocaleDoes)
+{
+    struct Case {
+        const char* locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"en_US", "Thursday 17 December 2026 - 07:44:11 AM"},
+        {"en_GB", "Thursday 17 December 2026 - 07:44:11 am"},
+        {"de_DE", "Donnerstag 17 Dezember 2026 - 07:44:11 AM"},
+        {"fi_FI", "torstaina 17 joulukuuta 2026 - 07.44.11 ap."},
+        {"fr_CA", "jeudi 17 décembre 2026 - 07 h 44 h 11 a.m."},  // "HH 'h' mm"
+        {"ja_JP", "木曜日 17 12月 2026 - 07:44:11 午前"},
+        {"ar_EG", "الخميس 17 ديسمبر 2026 - 07:44:11 ص"},
+        {"nds_DE", "Dunnersdag 17 Dezember 2026 - 07.44.11 AM"},  // "'Kl'. H.mm": the quoted hour word is no hour
+        {"bg_BG", "четвъртък 17 декември 2026 - 07:44:11 пр.об."},  // "H:mm 'ч'."
+    };
+    const auto moment = at(2026, 12, 17, 7, 44, 11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(formatStatusDateTime(moment, LocaleSettings::of(QLocale(QString::fromLatin1(c.locale)))),
+                  c.expected);
+    }
+    auto withoutDesignators = LocaleSettings::of(QLocale(QLocale::German, QLocale::Germany));
+    withoutDesignators.morning.clear();
+    withoutDesignators.afternoon.clear();
+    EXPECT_EQ(formatStatusDateTime(at(2026, 12, 17, 19, 44, 11), withoutDesignators),
+              "Donnerstag 17 Dezember 2026 - 07:44:11 ");
+}
+
 TEST(StatusTextTest, PanelTexts)
 {
     EXPECT_EQ(technoteCountText(0), "Technote Count : 0");
