@@ -3,17 +3,43 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace zorvane {
 
 QFont formFont() { return QFont(QStringLiteral("MS Sans Serif"), 8); }
+
+QString acceleratorAsRichText(const QString& caption, bool underline)
+{
+    QString shown;
+    for (qsizetype at = 0; at < caption.size(); ++at) {
+        QString character = QString(caption.at(at)).toHtmlEscaped();
+        if (caption.at(at) == QLatin1Char('&') && at + 1 < caption.size()) {
+            ++at;
+            character = QString(caption.at(at)).toHtmlEscaped();
+            // "&&" stands for "&" itself.
+            if (underline && caption.at(at) != QLatin1Char('&'))
+                character = QStringLiteral("<u>") + character + QStringLiteral("</u>");
+        }
+        shown += character;
+    }
+    return shown;
+}
 
 QLabel* makeLabel(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy)
 {
     auto* label = new QLabel(QString::fromLatin1(caption), page);
     label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(buddy);
+    // Qt draws an accelerator only for a label that names a control; one that
+    // names none still shows its letter underlined, as the style does elsewhere.
+    if (!buddy) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(acceleratorAsRichText(label->text(), label->style()->styleHint(QStyle::SH_UnderlineShortcut)));
+    }
     label->adjustSize();
     label->move(left, top);
     return label;
@@ -29,7 +55,26 @@ QComboBox* makeComboBox(QWidget* page, const char* name, const QStringList& item
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setGeometry(geometry);
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box] { matchListToText(*box); });
     return box;
+}
+
+void matchListToText(QComboBox& box)
+{
+    const auto text = box.currentText();
+    const int index = box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index == box.currentIndex())
+        return;
+    if (index >= 0) {
+        box.setCurrentIndex(index);  // the same text: nothing to see
+        return;
+    }
+    // No item holds the text: the list has no current item, and the text stays.
+    const QSignalBlocker quiet(&box);
+    const int caret = box.lineEdit()->cursorPosition();
+    box.setCurrentIndex(-1);
+    box.setEditText(text);
+    box.lineEdit()->setCursorPosition(caret);
 }
 
 QHeaderView* makeHeaderStrip(QWidget* page, const QStringList& titles)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 
 class QComboBox;
@@ -19,9 +20,18 @@ QFont formFont();
 // A label at (left, top) whose accelerator focuses `buddy` (none: it names no control).
 QLabel* makeLabel(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy);
 
+// A caption's accelerator ("Delphi &Version :") as rich text, its letter
+// underlined when `underline`, "&&" as one "&".
+QString acceleratorAsRichText(const QString& caption, bool underline);
+
 // An editable combo box whose list only offers values: typed text is never
-// added to the list nor completed from it.
+// added to the list nor completed from it. Its list's current item is the
+// one whose text equals the box's, compared case by case, or none.
 QComboBox* makeComboBox(QWidget* page, const char* name, const QStringList& items, const QRect& geometry);
+
+// Makes the item whose text is the box's text current (none when no item's
+// is), leaving the text as it is: Down then goes on from where the text is.
+void matchListToText(QComboBox& box);
 
 // The header strip above a grid, standing in for its title row: fixed
 // sections, not clickable, at (8, 8) and 17 pixels high.

@@ -73,6 +73,33 @@ TEST_F(CommandsTest, PreviousOnTheFirstRecordReplacesTypedText)
     EXPECT_EQ(boxes(), (Boxes{"SYSTEM", "3.0"}));
 }
 
+// The boxes' lists go on from the text the boxes show: Down gives the item
+// after it, and the drop-down marks it.
+TEST_F(CommandsTest, TheListsCurrentItemIsTheOneTheBoxShows)
+{
+    form->ToolButton8Click();
+    form->ToolButton8Click();
+    ASSERT_EQ(boxes(), (Boxes{"SYSTEM", "3.0"}));
+    EXPECT_EQ(form->DelphiVersion->itemText(form->DelphiVersion->currentIndex()), "3.0");
+    EXPECT_EQ(form->Category->itemText(form->Category->currentIndex()), "SYSTEM");
+    showPage(form->TechNote);
+    form->DelphiVersion->setFocus();
+    QTest::keyClick(form->DelphiVersion, Qt::Key_Down);
+    EXPECT_EQ(form->DelphiVersion->currentText(), "All") << "the item after 3.0";
+
+    struct Case {
+        const char* typed;
+        int current;
+    };
+    const Case cases[] = {{"2.0", 1}, {"2.", -1}, {"ALL", -1}, {"All", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto(form->DelphiVersion, c.typed);
+        EXPECT_EQ(form->DelphiVersion->currentText(), c.typed) << "the text stays as typed";
+        EXPECT_EQ(form->DelphiVersion->currentIndex(), c.current);
+    }
+}
+
 TEST_F(CommandsTest, MovingOnStoresTypedFieldsButNotTheBoxes)
 {
     showPage(form->TechNote);

@@ -1,3 +1,4 @@
+#include "FormParts.h"
 #include "MainWindowFixture.h"
 #include "StatusText.h"
 #include "ModalWatcher.h"
@@ -279,6 +280,26 @@ TEST_F(MainWindowLayoutTest, TheCountPanelShowsEachOfItsTextsWhole)
     for (const auto& text : {technoteCountUnavailableText(), technoteCountText(9999999), technoteCountText(-1)}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), room);
+    }
+}
+
+TEST(AcceleratorTest, ALabelThatNamesNoControlStillShowsItsLetterUnderlined)
+{
+    struct Case {
+        QString caption;
+        bool underline;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Delphi &Version :", true, "Delphi <u>V</u>ersion :"},
+        {"Delphi &Version :", false, "Delphi Version :"},
+        {"Fish && &Chips <b>", true, "Fish &amp; <u>C</u>hips &lt;b&gt;"},
+        {"No accelerator", true, "No accelerator"},
+        {"Trailing &", true, "Trailing &amp;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        EXPECT_EQ(acceleratorAsRichText(c.caption, c.underline), c.shown);
     }
 }
 

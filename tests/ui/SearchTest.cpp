@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -235,6 +236,9 @@ TEST_F(SearchTest, ResultWindowLaysItselfOutAtEachShowing)
 
 TEST_F(SearchTest, ResultWindowsTechNotePageKeepsCaseAndItsOwnLists)
 {
+    QTextDocument shown;
+    shown.setHtml(frmResult->Label3->text());
+    EXPECT_EQ(shown.toPlainText(), "Delphi Version :") << "the accelerator is drawn, not its \"&\"";
     EXPECT_EQ(frmResult->Category->itemText(0), "ActiveX");
     EXPECT_EQ(frmResult->Category->count(), 8);
     EXPECT_EQ(frmResult->DelphiVersion->count(), 3);
@@ -258,7 +262,9 @@ TEST_F(SearchTest, ACellClickFillsTheBoxesKeyboardMovesDoNot)
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
         EXPECT_EQ(result->Query.recordNumber(), 3);
         EXPECT_EQ(result->Category->currentText(), "DATABASE") << "stored upper case, shown as stored";
+        EXPECT_EQ(result->Category->currentIndex(), -1) << "the list holds \"Database\": no item is current";
         EXPECT_EQ(result->DelphiVersion->currentText(), "1.0");
+        EXPECT_EQ(result->DelphiVersion->currentIndex(), 0);
         pressEscape(grid);
     });
     search("T", [&](TfrmResult* result) {
