@@ -2,8 +2,10 @@
 
 #include "Application.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 
@@ -17,6 +19,19 @@ void limitWidth(QMessageBox& box)
     const int width = screen ? screen->geometry().width() / 2 : 400;
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { max-width: %1px; }").arg(width));
 }
+
+// Buttons in the order Yes, No, whatever order the desktop's theme gives
+// dialog buttons (GNOME's puts No first).
+class YesBeforeNo : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::WinLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 }  // namespace
 
@@ -47,6 +62,11 @@ bool confirm(const QString& message)
     no->setObjectName(QStringLiteral("No"));
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        auto* style = new YesBeforeNo;
+        style->setParent(buttons);
+        buttons->setStyle(style);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     limitWidth(box);
     box.exec();

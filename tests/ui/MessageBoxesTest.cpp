@@ -74,5 +74,24 @@ TEST(MessageBoxesTest, OnlyYesConfirms)
     }
 }
 
+// "&Yes" then "&No", whatever order the desktop's theme gives dialog buttons
+// (ctest runs this under XDG_CURRENT_DESKTOP=GNOME as well, whose order is No, Yes).
+TEST(MessageBoxesTest, YesStandsBeforeNo)
+{
+    int yes = -1;
+    int no = -1;
+    ModalWatcher watcher([&](QWidget* modal) {
+        QApplication::processEvents();  // laid out
+        for (auto* button : qobject_cast<QMessageBox*>(modal)->buttons()) {
+            const int x = button->mapTo(modal, QPoint(0, 0)).x();
+            (button->text() == "&Yes" ? yes : no) = x;
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    confirm("Delete TOPIC");
+    ASSERT_GE(yes, 0);
+    EXPECT_LT(yes, no) << "desktop: " << qgetenv("XDG_CURRENT_DESKTOP").toStdString();
+}
+
 }  // namespace
 }  // namespace zorvane::test
