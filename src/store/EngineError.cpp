@@ -33,6 +33,13 @@ EngineError::EngineError(const std::string& text, std::vector<std::string> conte
 {
 }
 
+EngineError EngineError::closedBy(const std::string& text, std::vector<std::string> context,
+                                  const std::string& sentence, int code)
+{
+    context.push_back(sentence);
+    return EngineError(text, std::move(context), code);
+}
+
 EngineError::EngineError(std::vector<std::string> lines, int code)
     : std::runtime_error(joined(lines))
     , lines_(std::move(lines))

@@ -11,6 +11,10 @@ namespace zorvane {
 class EngineError : public std::runtime_error {
 public:
     EngineError(const std::string& text, std::vector<std::string> context, int code = 0);
+    // The same with `sentence` after the context: a message that ends with a
+    // file's name would get the error box's full stop after the name.
+    static EngineError closedBy(const std::string& text, std::vector<std::string> context, const std::string& sentence,
+                                int code = 0);
 
     const std::vector<std::string>& lines() const { return lines_; }
     int code() const { return code_; }

@@ -16,9 +16,28 @@ inline constexpr const char* recordLocked = "Record locked by another user";
 inline constexpr const char* recordDeleted = "The record was deleted by another program since it was read";
 inline constexpr const char* recordChanged = "The record was changed by another program since it was read";
 inline constexpr const char* tableMissing = "The file holds no table Notebin";
-inline constexpr const char* tableWithoutRowid = "Table Notebin is a WITHOUT ROWID table, which Zorvane cannot open";
+inline constexpr const char* tableWithoutRowid = "Table Notebin is a WITHOUT ROWID table";
 inline constexpr const char* notATable = "Notebin is a view or virtual table, not a table";
 inline constexpr const char* fieldMissing = "Table Notebin has no field %s";
+inline constexpr const char* rowidsHidden = "Columns named rowid, _rowid_ and oid hide the row ids of table Notebin";
+inline constexpr const char* widthUnreadable = "The width of field %s cannot be read: %s";
+inline constexpr const char* tableFileMissing = "The technote table does not exist";
+inline constexpr const char* tableFileIsFolder = "The technote table is a folder, not a file";
+inline constexpr const char* tableFileUnreadable = "The technote table may not be read";
+inline constexpr const char* notADatabase = "The file is not an SQLite database";
+
+// Last lines of a table that cannot be opened, after the file's name: each a
+// sentence with its full stop, so the error box adds none to the name.
+inline constexpr const char* makeTable = "Make one with notebin create.";
+inline constexpr const char* moveFolderAway = "Move the folder away and make the table with notebin create.";
+inline constexpr const char* readPermissionNeeded = "You need permission to read the file and to enter its folder.";
+inline constexpr const char* technoteTableNeeded =
+    "Zorvane needs a table Notebin with the fields Category, Topic, DelphiVersion, TechnoteSource and Technote.";
+inline constexpr const char* rowidTableNeeded = "Zorvane needs a table with row ids, as notebin create makes.";
+inline constexpr const char* rowidsHiddenRemedy =
+    "Rename one of them, or give the table an INTEGER PRIMARY KEY column.";
+inline constexpr const char* widthRule = "A field's width is a whole number up to 2147483647.";
+inline constexpr const char* tableCannotOpen = "The technote table cannot be opened.";
 inline constexpr const char* lockFileUnavailable = "Cannot open the record lock file";
 inline constexpr const char* fileContext = "File: %s";
 

@@ -39,16 +39,38 @@ bool folderWritable(const std::string& path)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// A folder that may not be entered makes the throwing forms of exists() and
+// the like throw: these never do.
+bool exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
 bool needsImmutableOpen(const SQLite::Exception& e, const std::string& path)
 {
     const int code = e.getErrorCode();
-    return std::filesystem::exists(path) && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
+    return exists(path) && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
            (::access(path.c_str(), W_OK) != 0 || !folderWritable(path));
 }
 
-bool sideFilesExist(const std::string& path)
+bool sideFilesExist(const std::string& path) { return exists(path + "-wal") && exists(path + "-shm"); }
+
+// SQLite says no more than that it could not open the file; the user wants to
+// know why, and what would help.
+EngineError openFailure(const SQLite::Exception& e, const std::string& path, const std::vector<std::string>& context)
 {
-    return std::filesystem::exists(path + "-wal") && std::filesystem::exists(path + "-shm");
+    const int code = e.getExtendedErrorCode();
+    if (e.getErrorCode() == SQLITE_NOTADB)
+        return EngineError::closedBy(messages::notADatabase, context, messages::technoteTableNeeded, code);
+    if (e.getErrorCode() == SQLITE_CANTOPEN) {
+        std::error_code error;
+        if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
+            return EngineError::closedBy(messages::tableFileMissing, context, messages::makeTable, code);
+        if (::access(path.c_str(), R_OK) != 0)
+            return EngineError::closedBy(messages::tableFileUnreadable, context, messages::readPermissionNeeded, code);
+    }
+    return EngineError::closedBy(e.what(), context, messages::tableCannotOpen, code);
 }
 
 }  // namespace
@@ -95,9 +117,10 @@ std::unique_ptr<SQLite::Database> TableFile::open(const std::string& name, int f
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
 {
     const auto context = fileContext(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw EngineError::closedBy(messages::tableFileIsFolder, context, messages::moveFolderAway, SQLITE_CANTOPEN);
     try {
-        if (std::filesystem::is_directory(path))
-            throw EngineError("unable to open database file: it is a directory", context, SQLITE_CANTOPEN);
         auto connection = connect(path, access);
         const bool readOnly =
             sqlite3_db_readonly(connection.database->getHandle(), "main") == 1 || !folderWritable(path);
@@ -110,7 +133,7 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
         file->readIndexes();
         return file;
     } catch (const SQLite::Exception& e) {
-        throw EngineError(e.what(), context, e.getExtendedErrorCode());
+        throw openFailure(e, path, context);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <regex>
 
 namespace zorvane {
@@ -46,16 +48,23 @@ struct ColumnInfo {
     int primaryKey;
 };
 
+// The edits take a width as an int: a wider one they could not keep.
+constexpr std::size_t widestField = std::numeric_limits<int>::max();
+
 // CHAR(n), VARCHAR(n), ALPHA(n) and the like: a text field n characters wide.
-Field fieldOf(const ColumnInfo& column, std::size_t index)
+Field fieldOf(const ColumnInfo& column, std::size_t index, const std::vector<std::string>& context)
 {
     Field field{column.name, FieldKind::Memo, 0, column.notNull, index};
     static const std::regex widthType(R"((CHAR|ALPHA)[A-Z ]*\(\s*(\d+))");
     std::smatch match;
     const auto type = upper(column.type);
     if (std::regex_search(type, match, widthType)) {
+        const auto digits = match[2].str();
+        const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
+        if (read.ec != std::errc() || field.width > widestField)
+            throw EngineError::closedBy(formatMessage(messages::widthUnreadable, {column.name, column.type}), context,
+                                        messages::widthRule);
         field.kind = FieldKind::Text;
-        field.width = std::stoul(match[2].str());
     }
     return field;
 }
@@ -71,24 +80,32 @@ std::vector<ColumnInfo> columnsOf(SQLite::Database& database, const std::string&
     return columns;
 }
 
-bool isRowidAlias(const std::vector<ColumnInfo>& columns, const ColumnInfo& column)
+std::optional<std::string> primaryKeyIndex(SQLite::Database& database, const std::string& table)
 {
-    const auto keyColumns = std::count_if(columns.begin(), columns.end(), [](auto& c) { return c.primaryKey > 0; });
-    return keyColumns == 1 && column.primaryKey == 1 && upper(column.type) == "INTEGER";
-}
-
-// The primary key's columns as its index orders them (direction, collation).
-std::vector<OrderColumn> primaryKeyOrder(SQLite::Database& database, const std::string& table,
-                                         const std::vector<ColumnInfo>& columns)
-{
-    std::vector<OrderColumn> order;
     SQLite::Statement index(database, "SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'");
     index.bind(1, table);
     if (!index.executeStep())
-        return order;
+        return std::nullopt;
+    return index.getColumn(0).getString();
+}
+
+// A lone INTEGER PRIMARY KEY is the row id under another name, except one
+// declared DESC in its column: that is an ordinary column, which SQLite then
+// keeps in an index of its own, as it does every other primary key.
+bool isRowidAlias(const std::vector<ColumnInfo>& columns, const ColumnInfo& column, bool keyHasIndex)
+{
+    const auto keyColumns = std::count_if(columns.begin(), columns.end(), [](auto& c) { return c.primaryKey > 0; });
+    return keyColumns == 1 && column.primaryKey == 1 && !keyHasIndex && upper(column.type) == "INTEGER";
+}
+
+// The primary key's columns as its index orders them (direction, collation).
+std::vector<OrderColumn> primaryKeyOrder(SQLite::Database& database, const std::string& index,
+                                         const std::vector<ColumnInfo>& columns)
+{
+    std::vector<OrderColumn> order;
     SQLite::Statement keys(database,
                            "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
-    keys.bind(1, index.getColumn(0).getString());
+    keys.bind(1, index);
     while (keys.executeStep()) {
         const auto name = keys.getColumn(0).getString();
         const auto collation = keys.getColumn(2).getString();
@@ -118,34 +135,37 @@ TableSchema TableSchema::read(SQLite::Database& database, const std::vector<std:
                                        "WHERE schema = 'main' AND name = ? COLLATE NOCASE");
     lookup.bind(1, std::string(tableName));
     if (!lookup.executeStep())
-        throw EngineError(messages::tableMissing, context);
+        throw EngineError::closedBy(messages::tableMissing, context, messages::technoteTableNeeded);
     const auto table = lookup.getColumn(0).getString();
     if (lookup.getColumn(1).getString() != "table")
-        throw EngineError(messages::notATable, context);
+        throw EngineError::closedBy(messages::notATable, context, messages::technoteTableNeeded);
     if (lookup.getColumn(2).getInt() != 0)
-        throw EngineError(messages::tableWithoutRowid, context);
+        throw EngineError::closedBy(messages::tableWithoutRowid, context, messages::rowidTableNeeded);
 
     TableSchema schema;
     schema.quotedTable_ = quoteIdentifier(table);
     const auto columns = columnsOf(database, table);
+    const auto keyIndex = primaryKeyIndex(database, table);
     for (const auto& column : columns) {
-        if (isRowidAlias(columns, column)) {
+        if (isRowidAlias(columns, column, keyIndex.has_value())) {
             schema.rowid_ = quoteIdentifier(column.name);
             continue;
         }
-        schema.fields_.push_back(fieldOf(column, schema.fields_.size()));
+        schema.fields_.push_back(fieldOf(column, schema.fields_.size(), context));
         schema.columns_.push_back(quoteIdentifier(column.name));
+    }
+    for (auto name : technoteFields) {
+        if (!schema.fieldIndex(name))
+            throw EngineError::closedBy(formatMessage(messages::fieldMissing, {name}), context,
+                                        messages::technoteTableNeeded);
     }
     if (schema.rowid_.empty()) {
         const auto name = freeRowidName(columns);
         if (!name)
-            throw EngineError(messages::tableWithoutRowid, context);
+            throw EngineError::closedBy(messages::rowidsHidden, context, messages::rowidsHiddenRemedy);
         schema.rowid_ = *name;
-        schema.order_ = primaryKeyOrder(database, table, columns);
-    }
-    for (auto name : technoteFields) {
-        if (!schema.fieldIndex(name))
-            throw EngineError(formatMessage(messages::fieldMissing, {name}), context);
+        if (keyIndex)
+            schema.order_ = primaryKeyOrder(database, *keyIndex, columns);
     }
     return schema;
 }

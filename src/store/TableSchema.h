@@ -27,7 +27,8 @@ public:
                                                           "Technote"};
 
     // Reads and checks the structure; throws EngineError (with `context`) when
-    // the table is missing, is not an ordinary rowid table or lacks a field.
+    // the table is missing, is not an ordinary rowid table, lacks a field, has
+    // a width that cannot be read or columns that hide every name of its row id.
     static TableSchema read(SQLite::Database& database, const std::vector<std::string>& context);
 
     const std::vector<Field>& fields() const { return fields_; }

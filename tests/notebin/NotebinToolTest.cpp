@@ -1,5 +1,6 @@
 #include "NotebinToolFixture.h"
 #include "Table.h"
+#include "UnopenableFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -157,51 +158,41 @@ TEST_F(NotebinToolTest, CheckReportsAHealthyTable)
     EXPECT_NE(result.output.find("Topic text(128)"), std::string::npos) << result.output;
 }
 
-struct BadTable {
-    const char* name;
-    std::function<void(const std::string&)> make;
-    const char* finding;
-};
+class CheckUnopenableTest : public NotebinToolTest, public ::testing::WithParamInterface<UnopenableFile> {};
 
-void PrintTo(const BadTable& value, std::ostream* out) { *out << value.name; }
-
-
-class CheckBadTableTest : public NotebinToolTest, public ::testing::WithParamInterface<BadTable> {};
-
-void execute(const std::string& path, const std::string& sql) { TableProbe(path).execute(sql); }
-
-TEST_P(CheckBadTableTest, ReportsTheProblemAndFails)
+TEST_P(CheckUnopenableTest, ReportsWhatIsWrongAsTheProgramDoesAndFails)
 {
     GetParam().make(path);
     const auto result = notebin({"check", path});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find(path + ": NOT OK"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(GetParam().finding), std::string::npos) << result.output;
+    std::string expected = path + ": NOT OK\n";
+    for (const auto& line : GetParam().linesFor(path))
+        expected += "  " + line + "\n";
+    EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, CheckBadTableTest,
-    ::testing::Values(
-        BadTable{"Missing", [](auto&) {}, "unable to open database file"},
-        BadTable{"NotSqlite", [](auto& p) { std::ofstream(p) << std::string(5000, 'z'); }, "file is not a database"},
-        BadTable{"FieldMissing",
-                 [](auto& p) { execute(p, "CREATE TABLE Notebin (Category, Topic, DelphiVersion, Technote)"); },
-                 "Table Notebin has no field TechnoteSource"},
-        BadTable{"OtherTable", [](auto& p) { execute(p, "CREATE TABLE Notes (x)"); },
-                 "The file holds no table Notebin"},
-        BadTable{"Damaged",
-                 [](auto& p) {
-                     execute(p, "PRAGMA page_size = 1024; CREATE TABLE Notebin (Category, Topic, DelphiVersion, "
-                                "TechnoteSource, Technote); CREATE INDEX ByTopic ON Notebin (Topic);"
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                                "INSERT INTO Notebin (Topic) SELECT 'T' || i FROM n;");
-                     // Scramble the index's pages, leaving the schema page whole.
-                     std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
-                     file.seekp(3 * 1024 + 100);
-                     file << std::string(2048, '\x07');
-                 },
-                 "integrity"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CheckUnopenableTest, ::testing::ValuesIn(UnopenableFile::all()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotebinToolTest, CheckReportsADamagedTable)
+{
+    ASSERT_EQ(probe.execute("PRAGMA page_size = 1024; CREATE TABLE Notebin (Category, Topic, DelphiVersion, "
+                            "TechnoteSource, Technote); CREATE INDEX ByTopic ON Notebin (Topic);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                            "INSERT INTO Notebin (Topic) SELECT 'T' || i FROM n;"),
+              "");
+    {
+        // Scramble the index's pages, leaving the schema page whole.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(3 * 1024 + 100);
+        file << std::string(2048, '\x07');
+    }
+    const auto result = notebin({"check", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find(path + ": NOT OK"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\n  integrity: "), std::string::npos) << result.output;
+}
 
 TEST_F(NotebinToolTest, CheckChangesNothing)
 {

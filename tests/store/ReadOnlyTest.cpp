@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "DataSetError.h"
+#include "EngineError.h"
 #include "StoreTest.h"
 #include "WithoutRoot.h"
 
@@ -137,6 +138,41 @@ TEST_F(ReadOnlyTest, EditOnAnEmptyReadOnlyTableIsRefusedToo)
     expectFailure<DataSetError>([&] { table->Edit(); }, readOnlyMessage);
     EXPECT_EQ(table->state(), CursorState::Browse);
 }
+
+// A table the user may not read at all: the file itself, or the folder it is in.
+struct Unreadable {
+    const char* name;
+    bool folder;
+};
+
+void PrintTo(const Unreadable& value, std::ostream* out) { *out << value.name; }
+
+class UnreadableTableTest : public ReadOnlyTest, public ::testing::WithParamInterface<Unreadable> {
+protected:
+    fs::path target() const { return GetParam().folder ? dir.path() : fs::path(path); }
+    void TearDown() override { fs::permissions(target(), fs::perms::owner_all, fs::perm_options::add); }
+};
+
+TEST_P(UnreadableTableTest, IsReportedAsSuchAndTheCursorStaysClosed)
+{
+    fs::permissions(target(), GetParam().folder ? fs::perms::owner_exec : fs::perms::owner_read,
+                    fs::perm_options::remove);
+    Table table;
+    table.setDatabaseName(dir.path().string() + "/");
+    try {
+        table.Open();
+        FAIL() << "opened";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.lines(), (std::vector<std::string>{"The technote table may not be read", "File: " + path,
+                                                       "You need permission to read the file and to enter its "
+                                                       "folder."}));
+    }
+    EXPECT_EQ(table.state(), CursorState::Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnreadableTableTest,
+                         ::testing::Values(Unreadable{"File", false}, Unreadable{"Folder", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorvane::test

@@ -100,6 +100,7 @@ TEST_P(RecordOrderTest, RowWindowsHoldOnlyTheFieldsAskedFor)
     auto table = openTable();
     const std::vector<std::size_t> topicOnly = {1};
     std::vector<Record> rows = table->rowsFrom(1, 3, topicOnly);
+    ASSERT_EQ(rows.size(), 3u);
     const auto more = table->rows(rows.back().key, true, 100, topicOnly);
     rows.insert(rows.end(), more.begin(), more.end());
     std::vector<std::string> topics;
@@ -138,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, TechnoteSource, "
                   "Technote)",
                   "SELECT Topic FROM Notebin ORDER BY Id"},
+        // Columns take every name of the row id: the key, its alias, is the only way to the rows.
+        OrderCase{"IntegerKeyAndRowidNamesTaken",
+                  "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, TechnoteSource, "
+                  "Technote, rowid, _rowid_, oid)",
+                  "SELECT Topic FROM Notebin ORDER BY Id"},
+        // Declared in the column with DESC, an INTEGER PRIMARY KEY is no alias of the row id and may be blank.
+        OrderCase{"IntegerKeyDeclaredDescending",
+                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
+                  "Id INTEGER PRIMARY KEY DESC)",
+                  "SELECT Topic FROM Notebin ORDER BY Id DESC, rowid"},
         OrderCase{"TextKey",
                   "CREATE TABLE Notebin (Category, Topic VARCHAR(128) PRIMARY KEY, DelphiVersion, TechnoteSource, "
                   "Technote)",

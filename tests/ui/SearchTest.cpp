@@ -176,7 +176,8 @@ TEST_F(SearchTest, ATableThatCannotBeOpenedIsReportedAndTheDialogCloses)
         });
     EXPECT_FALSE(resultShown);
     EXPECT_EQ(title, "Zorvane");
-    EXPECT_EQ(text, QString::fromStdString("unable to open database file\nFile: " + path + "."));
+    EXPECT_EQ(text, QString::fromStdString("The technote table does not exist\nFile: " + path +
+                                           "\nMake one with notebin create."));
     EXPECT_EQ(frmResult->windowTitle(), "Search Result");
     EXPECT_FALSE(frmSearch->isVisible());
     EXPECT_FALSE(frmResult->Query.active());

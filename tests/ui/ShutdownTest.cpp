@@ -81,7 +81,8 @@ TEST_F(StartupFailureTest, AMissingTableIsReportedOnceAndTheWindowStillWorks)
     openForm();
     EXPECT_EQ(watcher.count(), 1);
     EXPECT_EQ(watcher.title(), "Zorvane");
-    EXPECT_EQ(watcher.text(), QString::fromStdString("unable to open database file\nFile: " + path + "."));
+    EXPECT_EQ(watcher.text(), QString::fromStdString("The technote table does not exist\nFile: " + path +
+                                                     "\nMake one with notebin create."));
     EXPECT_FALSE(form->Table.active());
     showForm();
     EXPECT_EQ(form->PageControl->currentWidget(), form->Index);
