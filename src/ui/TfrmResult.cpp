@@ -79,11 +79,15 @@ void TfrmResult::buildTechNotePage()
     Information->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+// The search dialog stays on screen, disabled, behind this window. Without a
+// window manager nothing else puts this window above it: it raises itself
+// when shown, and again whenever another window over it goes away.
 void TfrmResult::showEvent(QShowEvent* event)
 {
     move(200, 108);
     FormShow();
     QDialog::showEvent(event);
+    raise();
 }
 
 // Laid out from the window's outer width and the page control's height at each showing.
@@ -122,6 +126,10 @@ void TfrmResult::FormKeyPress(QChar key)
 
 bool TfrmResult::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && isVisible() && watched != this) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+            raise();
+    }
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto text = static_cast<QKeyEvent*>(event)->text();
