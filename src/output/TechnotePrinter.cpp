@@ -1,11 +1,15 @@
 #include "TechnotePrinter.h"
 
 #include "OutputError.h"
+#include "PrintJobName.h"
 #include "PrintLayout.h"
+#include "SpoolerQueue.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+
+#include <optional>
 
 namespace zorvane {
 namespace {
@@ -28,7 +32,14 @@ QFont fontWithCellHeight(const QString& family, int height, QPaintDevice* device
 
 void printTechnote(QPrinter& printer, const PrintedTechnote& technote)
 {
-    printer.setDocName(technote.topic);
+    printer.setDocName(printJobName(technote.topic));
+    // A queue the print dialog still offers may have left the spooler since.
+    std::optional<SpoolerQueue> queue;
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty()) {
+        queue.emplace(printer.printerName());
+        if (!queue->exists())
+            throw OutputError("Printer selected is not valid");
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw OutputError("Printer selected is not valid");
@@ -43,7 +54,7 @@ void printTechnote(QPrinter& printer, const PrintedTechnote& technote)
         // Qt places text by its baseline; the layout by the cell's top.
         painter.drawText(text.at + QPointF(0, metrics.ascent()), text.text);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
+    if (!painter.end() || printer.printerState() == QPrinter::Error || (queue && !queue->tookLastJob()))
         throw OutputError("The printer reported an error; the technote was not printed");
 }
 

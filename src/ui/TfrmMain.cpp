@@ -6,7 +6,6 @@
 #include "Forms.h"
 #include "GuardedSlot.h"
 #include "MessageBoxes.h"
-#include "NameOnlyIconProvider.h"
 #include "StatusText.h"
 #include "DisplayLines.h"
 #include "ExtractFile.h"
@@ -16,6 +15,7 @@
 #include "TAboutBox.h"
 #include "TechnoteCategories.h"
 #include "WindowMenu.h"
+#include "TechnotePrintDialog.h"
 #include "TechnotePrinter.h"
 #include "TableFiles.h"
 #include "TechnoteSaveDialog.h"
@@ -466,12 +466,7 @@ void TfrmMain::Print1Click()
     if (!PrintDialog) {
         if (QPrinterInfo::defaultPrinterName().isEmpty())
             throw OutputError("There is no default printer currently selected");
-        PrintDialog = new QPrintDialog(&printer, this);
-        PrintDialog->setObjectName(QStringLiteral("PrintDialog"));
-        PrintDialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                                QAbstractPrintDialog::PrintSelection);
-        // Its output file's completer lists the folders typed into it, the table's too.
-        NameOnlyIconProvider::applyTo(*PrintDialog);
+        PrintDialog = new TechnotePrintDialog(&printer, this);
     }
     if (PrintDialog->exec() != QDialog::Accepted)
         return;

@@ -17,10 +17,11 @@ xdotool key Return
 wait_for bash -c "ls '$ZORVANE_PDF_DIR'/*.pdf" || fail "no PDF from the spooler"
 wait_for bash -c "[ -z \"\$(lpstat -o)\" ]" || fail "the job did not finish"
 pdf=$(ls "$ZORVANE_PDF_DIR"/*.pdf | head -n 1)
-case "$(basename "$pdf")" in
-  TURNING_A_VCL_CONTROL_INTO_AN_ACTIVEX_CONTROL_WITH*) ;;
-  *) fail "job not named by the topic: $pdf" ;;
-esac
+# The job's name as the spooler has it (the third column): the topic's first 31 characters.
+queue=$(lpstat -d | sed 's/^.*: //')
+jobs=$(ipptool -c "$ZORVANE_SPOOLER_URI/printers/$queue" get-completed-jobs.test) || fail "cannot list the jobs: $jobs"
+names=$(tail -n +2 <<<"$jobs" | cut -d, -f3)
+[ "$names" = "TURNING A VCL CONTROL INTO AN A" ] || fail "job not named by the topic's first 31 characters: $names"
 text=$(pdftotext -layout "$pdf" -)
 grep -q "Category : ACTIVEX" <<<"$text" || fail "no category line: $text"
 grep -q "Delphi Version : 3.0" <<<"$text" || fail "no version line"

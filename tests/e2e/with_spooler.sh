@@ -37,6 +37,8 @@ LogLevel warn
   Allow all
 </Location>
 <Policy default>
+  # Tests read back the names their jobs reached the spooler under.
+  JobPrivateValues none
   <Limit All>
     Order deny,allow
   </Limit>
@@ -63,10 +65,19 @@ cupsd -f -c "$work/conf/cupsd.conf" -s "$work/conf/cups-files.conf" &
 cupsd_pid=$!
 export CUPS_SERVER=$work/cups.sock
 for _ in $(seq 50); do [ -S "$CUPS_SERVER" ] && break; sleep 0.1; done
-# Other renderers garble the text of the PDF.
-lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+# Adds a PDF queue named $1 writing into the same folder, for tests that
+# remove a queue of their own or make it refuse jobs. Other renderers garble the text of the PDF.
+cat >"$work/add-pdf-queue" <<SCRIPT
+#!/usr/bin/env bash
+exec lpadmin -p "\$1" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \\
   -o pdftops-renderer-default=pdftocairo 2>/dev/null
+SCRIPT
+chmod 755 "$work/add-pdf-queue"
+"$work/add-pdf-queue" "$queue"
 lpadmin -d "$queue"
 
 export ZORVANE_PDF_DIR=$work/pdf
+export ZORVANE_ADD_PDF_QUEUE=$work/add-pdf-queue
+# The server's address for IPP tools: its socket's path as an escaped host name.
+export ZORVANE_SPOOLER_URI="ipp://${CUPS_SERVER//\//%2F}"
 "$@"
