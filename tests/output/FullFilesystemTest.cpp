@@ -1,5 +1,6 @@
-// Extract on a really full filesystem: small filesystems mounted in a mount
-// namespace of this process's own, so no other process sees or fills them.
+// Extract on a really full filesystem, and into a folder made immutable:
+// small filesystems mounted in a mount namespace of this process's own, so
+// no other process sees or fills them.
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "WrittenFiles.h"
@@ -319,6 +320,96 @@ TEST(FullFilesystemTest, WithoutReservationAFileRewrittenInPlaceStaysAsItWas)
     EXPECT_EQ(extract(old, fitting), "");
     EXPECT_TRUE(holds(filesystem->note("other.TNT"), fitting));
     EXPECT_EQ(namesIn(filesystem->notes()), names);
+}
+
+// chattr's immutable flag on a folder: no name in it may be added, removed or
+// replaced, and the refusal is EPERM where missing permissions give EACCES;
+// the files already in it may still be written.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(fs::path folder)
+        : folder_(std::move(folder))
+        , chattr_(firstExisting({"/usr/bin/chattr", "/bin/chattr", "/usr/sbin/chattr", "/sbin/chattr"}))
+    {
+        const auto set = ChildProcess::run({chattr_, "+i", folder_.string()});
+        if (set.exitCode != 0)
+            throw Unavailable("chattr +i failed: " + set.errors);
+    }
+    // Cleared whatever the test did, or the folder could not be removed.
+    ~ImmutableFolder()
+    {
+        try {
+            const auto cleared = ChildProcess::run({chattr_, "-i", folder_.string()});
+            if (cleared.exitCode != 0)
+                ADD_FAILURE() << "chattr -i failed: " << cleared.errors;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "chattr -i failed: " << e.what();
+        }
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+private:
+    fs::path folder_;
+    std::string chattr_;
+};
+
+// The temporary a replacement needs cannot be made, nor renamed: an existing
+// file is rewritten in place, and only a new file is refused.
+TEST(FullFilesystemTest, InAnImmutableFolderAnExistingFileIsRewrittenInPlace)
+{
+    struct Case {
+        const char* name;
+        off_t oldSize;  // 0: no file before
+        off_t newSize;
+        const char* message;  // after the path; empty: written
+    };
+    const Case cases[] = {
+        {"a file that grows", 3000, 7000, ""},
+        {"a file that shrinks", 7000, 3000, ""},
+        {"a new file", 0, 3000, "Cannot create file "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SmallFilesystem> filesystem;
+        try {
+            filesystem = std::make_unique<SmallFilesystem>(SmallFilesystem::Kind::Ext2);
+        } catch (const Unavailable& e) {
+            GTEST_SKIP() << e.what();
+        }
+        const auto path = filesystem->note("note.TNT");
+        const auto oldBytes = bytesOf(c.oldSize, 'a');
+        if (c.oldSize > 0)
+            save(path, oldBytes);
+        struct stat before {};
+        const bool existed = ::stat(path.c_str(), &before) == 0;
+        const auto names = namesIn(filesystem->notes());
+
+        std::unique_ptr<ImmutableFolder> immutable;
+        try {
+            immutable = std::make_unique<ImmutableFolder>(filesystem->notes());
+        } catch (const Unavailable& e) {
+            GTEST_SKIP() << e.what();
+        }
+        const int created = ::open(filesystem->note("probe").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int reason = errno;
+        ASSERT_LT(created, 0) << "the folder still takes new files";
+        ASSERT_EQ(reason, EPERM);
+
+        const auto newBytes = bytesOf(c.newSize, 'A');
+        const std::string message = *c.message ? c.message + path : "";
+        EXPECT_EQ(extract(path, newBytes), message);
+        if (message.empty()) {
+            EXPECT_TRUE(holds(path, newBytes));
+        }
+        EXPECT_EQ(namesIn(filesystem->notes()), names) << "no temporary left, no file made";
+        if (existed) {
+            struct stat after {};
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
 }
 
 }  // namespace
