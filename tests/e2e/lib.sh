@@ -57,3 +57,20 @@ focus_window_named() {
 table_value() {
   sqlite3 "$1/Notebin.DB" "$2"
 }
+
+# For wait_for, which runs its command again at every try: a query's result
+# captured once with $(...) would never change.
+table_is() {
+  [ "$(table_value "$1" "$2")" = "$3" ]
+}
+
+# The program's windows on screen, menus and tooltips included.
+visible_windows() {
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l
+}
+windows_shown() {
+  [ "$(visible_windows)" -eq "$1" ]
+}
+not_shown() {
+  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}

@@ -20,7 +20,7 @@ xdotool key alt+p
 xdotool type --delay 30 'e2e '
 xdotool key ctrl+Tab
 xdotool key Down
-wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')" = "E2E " ||
+wait_for table_is "$work" 'SELECT Topic FROM Notebin WHERE Id = 1' "E2E " ||
   fail "typed topic not stored: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')"
 
 # A new technote with a category and a version, saved.
@@ -31,7 +31,7 @@ xdotool type --delay 30 'DATABASE'
 xdotool key alt+v
 xdotool type --delay 30 'All'
 xdotool key ctrl+s
-wait_for test "$(table_value "$work" "SELECT Category || '|' || DelphiVersion FROM Notebin WHERE Topic = 'ZZ NEW NOTE'")" = "DATABASE|All" ||
+wait_for table_is "$work" "SELECT Category || '|' || DelphiVersion FROM Notebin WHERE Topic = 'ZZ NEW NOTE'" "DATABASE|All" ||
   fail "new technote not saved"
 
 # Previous from the new (last) technote, change its topic, Next stores it.
@@ -39,14 +39,14 @@ xdotool mousemove --window "$window" 274 33 click 1
 xdotool key alt+p
 xdotool type --delay 30 'previous'
 xdotool mousemove --window "$window" 299 33 click 1
-wait_for test "$(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')" = "PREVIOUS" ||
+wait_for table_is "$work" 'SELECT Topic FROM Notebin WHERE Id = 48' "PREVIOUS" ||
   fail "Previous or Next did not move: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 48')"
 
 # Delete the new technote after confirming.
 xdotool key ctrl+d
 focus_window_named Confirm
 xdotool key Return
-wait_for test "$(table_value "$work" 'SELECT count(*) FROM Notebin')" = 48 || fail "technote not deleted"
+wait_for table_is "$work" 'SELECT count(*) FROM Notebin' 48 || fail "technote not deleted"
 [ "$(table_value "$work" "SELECT count(*) FROM Notebin WHERE Topic = 'ZZ NEW NOTE'")" = 0 ] ||
   fail "deleted the wrong technote"
 xdotool windowfocus --sync "$window"
@@ -58,7 +58,7 @@ xdotool type --delay 30 'tquery'
 xdotool key Return
 focus_window_named 'Search Result - 1 Technote\(s\) found'
 xdotool key Escape
-wait_for bash -c "! xdotool search --onlyvisible --name '^SQL Search$'" || fail "search dialog still open"
+wait_for not_shown "SQL Search" || fail "search dialog still open"
 xdotool windowfocus --sync "$window"
 
 # Extract the current technote to a new file through the save dialog.
@@ -75,12 +75,15 @@ head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------
 xdotool windowfocus --sync "$window"
 
 # The window menu from its tool bar button: its last entry, "&About", shows the About box.
+# Away from the tool bar first, so that no tooltip comes and goes meanwhile.
+xdotool mousemove --window "$window" 500 300
+wait_for windows_shown 1 || fail "another window than the main one stayed"
 xdotool mousemove --window "$window" 15 33 click 1
-sleep 0.3
+wait_for windows_shown 2 || fail "no window menu"
 xdotool key Up Return
 focus_window_named About
 xdotool key Return
-wait_for bash -c "! xdotool search --onlyvisible --name '^About$'" || fail "About box still open"
+wait_for not_shown About || fail "About box still open"
 xdotool windowfocus --sync "$window"
 
 # Escape in the prompt keeps the program running.
@@ -88,7 +91,7 @@ xdotool key alt+f
 xdotool key c
 focus_window_named Confirm
 xdotool key Escape
-sleep 0.5
+wait_for not_shown Confirm || fail "the prompt stayed after Escape"
 kill -0 "$pid" 2>/dev/null || fail "Escape in the prompt ended the program"
 
 # Enter answers Yes.

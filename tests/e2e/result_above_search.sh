@@ -13,7 +13,6 @@ notebin=$2
 start_program_on_samples "$zorvane" "$notebin"
 
 shown() { xdotool search --onlyvisible --name "^$1\$"; }
-not_shown() { ! xdotool search --onlyvisible --name "^$1\$"; }
 
 # Top-level windows from the top of the stack down, as xwininfo lists them.
 stacking() { xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'; }

@@ -13,7 +13,6 @@ start_program_on_samples "$zorvane" "$notebin" in-table-folder
 cd "$work"
 
 shown() { xdotool search --onlyvisible --name "^$1\$"; }
-not_shown() { ! xdotool search --onlyvisible --name "^$1\$"; }
 # The error box shares the main window's caption.
 error_box_shown() { shown Zorvane | grep -qvx "$window"; }
 # Another process, as a user's SQLite tool would be.
