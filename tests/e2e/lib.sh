@@ -71,6 +71,17 @@ visible_windows() {
 windows_shown() {
   [ "$(visible_windows)" -eq "$1" ]
 }
+# What they are, for a failure's message.
+windows_described() {
+  local shown
+  for shown in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    printf '[%s %s] ' "$(xdotool getwindowname "$shown")" "$(xwininfo -id "$shown" | awk '/geometry/ {print $2}')"
+  done
+}
+# At least `count` windows with this exact title on screen.
+shown_times() {
+  [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -ge "$2" ]
+}
 not_shown() {
   ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
 }

@@ -67,7 +67,9 @@ xdotool key e
 focus_window_named "Save technote"
 xdotool type --delay 10 "$work/extracted"
 xdotool key Return
-focus_window_named "Save technote"  # the question before creating the file
+# The question before creating the file has the dialog's title: wait for a second such window.
+wait_for shown_times "Save technote" 2 || fail "no question before creating the file"
+focus_window_named "Save technote"
 xdotool key Return
 wait_for test -s "$work/extracted.TNT" || fail "no extracted file"
 head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------\r\n') ||
@@ -75,9 +77,10 @@ head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------
 xdotool windowfocus --sync "$window"
 
 # The window menu from its tool bar button: its last entry, "&About", shows the About box.
-# Away from the tool bar first, so that no tooltip comes and goes meanwhile.
-xdotool mousemove --window "$window" 500 300
-wait_for windows_shown 1 || fail "another window than the main one stayed"
+# Off the window first (it leaves 30 pixels of the screen free below it), so
+# that no tooltip comes and goes meanwhile.
+xdotool mousemove 512 760
+wait_for windows_shown 1 || fail "another window than the main one stayed: $(windows_described)"
 xdotool mousemove --window "$window" 15 33 click 1
 wait_for windows_shown 2 || fail "no window menu"
 xdotool key Up Return
