@@ -220,7 +220,7 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
     const auto seed = line.number("--seed", std::numeric_limits<std::uint64_t>::max()).value_or(defaultSeed);
     const auto& path = line.positional()[0];
     TechnoteGenerator generator(seed);
-    ProgressLine progress(err, "notebin generate: ", ProgressLine::onTerminal(), 10'000);
+    ProgressLine progress(err, "notebin generate: ", ProgressLine::onTerminal(), *count);
     std::uint64_t made = 0;
     TableCreator::create(path, [&](Technote& technote) {
         if (made == *count)
