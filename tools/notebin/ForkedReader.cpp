@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ void writeAll(int descriptor, const char* data, std::size_t size)
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+// A reader whose parent is gone has nobody to read for, and a library caught
+// in a loop would spin for ever: the kernel ends it with its parent. The
+// parent may have died before the request was made, leaving the child to init.
+void dieWithParent(pid_t parent)
+{
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        ::_exit(1);
 }
 
 [[noreturn]] void runChild(const std::function<void(int)>& work, int output, int errors)
@@ -85,6 +95,7 @@ ForkedReader::ForkedReader(std::string name, const std::function<void(int)>& wor
         closePipe(output);
         throw ToolError(std::string("cannot make a pipe: ") + std::strerror(errno));
     }
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
         closePipe(output);
@@ -92,6 +103,7 @@ ForkedReader::ForkedReader(std::string name, const std::function<void(int)>& wor
         throw ToolError(std::string("cannot start a process: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
+        dieWithParent(parent);
         ::close(output[0]);
         ::close(errors[0]);
         runChild(work, output[1], errors[1]);

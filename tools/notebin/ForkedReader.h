@@ -10,7 +10,8 @@ namespace zorvane::notebin {
 
 // Runs work in a child process and reads what it writes into a pipe, so that
 // a crash of the code the work calls (a library that smashes its stack on a
-// damaged file) ends only the child and becomes a ToolError here.
+// damaged file) ends only the child and becomes a ToolError here. The child
+// is killed when the thread that made the reader ends or the process dies.
 class ForkedReader {
 public:
     static constexpr std::chrono::milliseconds noLimit{-1};
