@@ -2,7 +2,10 @@
 
 #include "NameOnlyIconProvider.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -29,6 +32,24 @@ TechnoteSaveDialog::TechnoteSaveDialog(FileTest belongsToTable, QWidget* parent)
                     QStringLiteral("All Files (*.*)")});
     setDefaultSuffix(QStringLiteral("TNT"));
     lastFilter_ = nameFilters().first();
+    // The name completer lists a folder once a thread has read it, and then
+    // shows its list whether or not the dialog is still open.
+    for (auto* completer : findChildren<QCompleter*>())
+        completer->popup()->installEventFilter(this);
+}
+
+bool TechnoteSaveDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && !isVisible())
+        QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void TechnoteSaveDialog::hideEvent(QHideEvent* event)
+{
+    for (auto* completer : findChildren<QCompleter*>())
+        completer->popup()->hide();
+    QFileDialog::hideEvent(event);
 }
 
 std::optional<QString> TechnoteSaveDialog::Execute()

@@ -332,14 +332,18 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin export TABLE DIR [--force]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin index TABLE"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin backup TABLE FILE"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin --version"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
-        {"create", {"never overwritten", "NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "triggers"}},
+        {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "triggers"}},
         {"check", {"number of technotes", "search index", "block counts"}},
         {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
                     "keeps those line breaks", "one transaction", "--dry-run"}},
         {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
         {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
         {"index", {"NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "row id", "left alone"}},
+        {"backup", {"while Zorvane", "one read transaction", "-wal", "never overwritten", "notebin check",
+                    "close Zorvane"}},
     };
     for (const auto& [command, phrases] : commands) {
         const auto help = notebin({command, "--help"});

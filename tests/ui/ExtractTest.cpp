@@ -5,7 +5,9 @@
 #include "TechnoteSaveDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -158,6 +160,21 @@ TEST_F(ExtractTest, ANameWithoutExtensionGetsTheDefaultOne)
 {
     extractTo(QString::fromStdString(dir.file("plain")));
     EXPECT_TRUE(fs::exists(dir.file("plain.TNT")));
+}
+
+// The completer lists a folder when a thread has read it, which can be after
+// the dialog closed; its list must not stay on the screen by itself.
+TEST_F(ExtractTest, TheNameCompletersListNeverOutlivesTheDialog)
+{
+    extractTo(QString::fromStdString(dir.file("plain")));
+    ASSERT_FALSE(form->SaveDialog->isVisible());
+    auto* completer = form->SaveDialog->findChild<QLineEdit*>("fileNameEdit")->completer();
+    ASSERT_TRUE(completer);
+    completer->setCompletionPrefix(QString::fromStdString(dir.file("pl")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->completionCount() > 0; }));
+    completer->complete();  // what the late folder listing does
+    ASSERT_TRUE(completer->popup()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !completer->popup()->isVisible(); }));
 }
 
 TEST_F(ExtractTest, AFolderThatDoesNotExistIsRefusedByTheDialog)

@@ -123,7 +123,7 @@ TEST_F(RequiredTopicGridTest, ARefusedMoveTakesTheHighlightBack)
     ASSERT_GE(newRow, 0);
     ModalWatcher refused(ModalWatcher::pressKey(Qt::Key_Return));
     QTest::mouseClick(form->DBIndex->viewport(), Qt::LeftButton, {}, centreOf(newRow == 0 ? 1 : 0, 0));
-    QTRY_VERIFY(refused.seen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.seen(); }));
     EXPECT_EQ(refused.text(), "Field 'Topic' must have a value.");
     EXPECT_EQ(form->Table.state(), CursorState::Insert);
     EXPECT_EQ(highlighted(), newRow);

@@ -103,13 +103,13 @@ TEST_F(TableFilesTest, TheSaveDialogInTheTablesFolderNeverReadsTheTable)
 
     const auto table = (dir.path() / "Notebin.DB").string();
     const auto wal = table + "-wal";
-    QTRY_VERIFY_WITH_TIMEOUT(modelSeesFile(*model, table), gatherTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelSeesFile(*model, table); }, gatherTimeoutMs));
 
     // Files in the folder change while the dialog watches it.
     std::ofstream(dir.file("other.txt")) << "another file";
     changeTableElsewhere("CHANGED ELSEWHERE");
-    QTRY_VERIFY_WITH_TIMEOUT(modelSeesFile(*model, dir.file("other.txt")), gatherTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(modelSeesFile(*model, wal), gatherTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelSeesFile(*model, dir.file("other.txt")); }, gatherTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modelSeesFile(*model, wal); }, gatherTimeoutMs));
     dialog->hide();
 
     const auto seen = ForeignOpens::take();

@@ -46,7 +46,7 @@ TEST_F(WindowMenuTest, EndsWithAboutWhichShowsTheAboutBox)
     EXPECT_EQ(shown, (QStringList{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4",
                                   "&About"}))
         << "no separator before &About, and it comes once";
-    QTRY_VERIFY(about.seen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about.seen(); }));
     EXPECT_EQ(about.title(), "About");
 }
 
@@ -54,12 +54,12 @@ TEST_F(WindowMenuTest, TheWindowsOwnEntriesReachTheWindow)
 {
     ModalWatcher prompt(ModalWatcher::clickButton("&No"));
     choose("&Close\tAlt+F4");
-    QTRY_VERIFY(prompt.seen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.seen(); }));
     EXPECT_EQ(prompt.text(), "Close Zorvane ?") << "Close goes through the close query";
     EXPECT_TRUE(form->isVisible());
 
     choose("Mi&nimize");
-    QTRY_VERIFY(form->isMinimized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMinimized(); }));
 }
 
 TEST_F(WindowMenuTest, EntriesAreEnabledAsTheBorderAllows)
@@ -97,7 +97,7 @@ TEST_F(WindowMenuTest, AltSpaceOpensItWhereTheWindowReceivesIt)
             menu->close();
     });
     QTest::keyClick(form.get(), Qt::Key_Space, Qt::AltModifier);
-    QTRY_VERIFY(opened);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "NotebinCommand.h"
 
 #include "CommandLine.h"
+#include "PartialFile.h"
 #include "ProgressLine.h"
 #include "SampleTechnotes.h"
+#include "TableBackup.h"
 #include "TableChecker.h"
 #include "TableCreator.h"
 #include "TableFile.h"
@@ -44,6 +46,8 @@ constexpr const char* overview =
     "  notebin generate TABLE --count N [--seed S]\n"
     "                                    make a new table of synthetic technotes\n"
     "  notebin index TABLE               give a table the indexes it lacks\n"
+    "  notebin backup TABLE FILE         copy a table, even while Zorvane saves\n"
+    "                                    in it\n"
     "  notebin COMMAND --help            help on one command\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
@@ -56,6 +60,12 @@ constexpr const char* createHelp =
     "TechnoteSource (64) and the memo Technote, none of them required, in WAL\n"
     "journal mode. With --samples the table holds the sample technotes that\n"
     "come with Zorvane. An existing file is never overwritten.\n"
+    "\n"
+    "The table is made under the name PATH.notebin-partial-N beside PATH (N\n"
+    "is notebin's process number) and renamed to PATH once complete: a run\n"
+    "that fails or is stopped leaves nothing under PATH. One killed outright\n"
+    "(kill -9, a power cut) leaves that file, which notebin check and the\n"
+    "next create or generate recognise; it can be deleted.\n"
     "\n"
     "The table gets the indexes that keep Zorvane quick with many technotes:\n"
     "NotebinById (counts and record numbers), NotebinBlocks (the technotes\n"
@@ -70,7 +80,8 @@ constexpr const char* checkHelp =
     "Reads the table file at PATH without changing it and reports its fields,\n"
     "its record order, SQLite's integrity check, the number of technotes and\n"
     "whether the search index NotebinTopics and the block counts\n"
-    "NotebinBlocks, when the file has them, match the table.\n"
+    "NotebinBlocks, when the file has them, match the table. A file a killed\n"
+    "notebin left unfinished (PATH.notebin-partial-N) is said to be one.\n"
     "Exit code 0 when the table is healthy, 1 when it is not or cannot be read.\n";
 
 constexpr const char* importHelp =
@@ -137,7 +148,9 @@ constexpr const char* generateHelp =
     "categories and Delphi versions from Zorvane's lists, each of them used\n"
     "once N is 38 or more. The same seed (1 unless given) gives the same\n"
     "technotes. A million take well under a minute. An existing file is never\n"
-    "overwritten.\n";
+    "overwritten; the table is made under a temporary name and renamed once\n"
+    "complete, as by notebin create. On a terminal a line shows how far it\n"
+    "has got.\n";
 
 constexpr const char* indexHelp =
     "Usage: notebin index TABLE\n"
@@ -150,6 +163,23 @@ constexpr const char* indexHelp =
     "them; with them a large table counts, numbers its records and searches\n"
     "quickly. Indexes already there are left alone.\n";
 
+constexpr const char* backupHelp =
+    "Usage: notebin backup TABLE FILE\n"
+    "\n"
+    "Copies the table file TABLE to the new file FILE, also while Zorvane or\n"
+    "another program has the table open and saves in it: the copy holds the\n"
+    "table as it was at one moment, every save committed by then included\n"
+    "(also those still in the table's -wal file), and none in part. It is\n"
+    "SQLite's online backup of all pages within one read transaction, so the\n"
+    "copy keeps the page size, the indexes and their triggers, and the WAL\n"
+    "journal mode. The copy is made under the name FILE.notebin-partial-N\n"
+    "and renamed to FILE when complete: an existing file is never overwritten.\n"
+    "On a terminal a line shows the pages copied.\n"
+    "\n"
+    "To put a backup in place: run notebin check on it, close Zorvane and\n"
+    "every other program that has the table open, and copy the backup over\n"
+    "the table file, deleting any -wal and -shm file beside the table first.\n";
+
 bool wantsHelp(const std::vector<std::string>& arguments)
 {
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
@@ -157,14 +187,22 @@ bool wantsHelp(const std::vector<std::string>& arguments)
 
 std::string plural(std::size_t count) { return std::to_string(count) + (count == 1 ? " technote" : " technotes"); }
 
-int create(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
+// Temporaries of runs killed while making `target`, for the user to delete.
+void noteLeftovers(const std::string& command, const std::string& target, std::ostream& err)
+{
+    for (const auto& path : PartialFile::leftoversFor(target))
+        err << "notebin " << command << ": " << path << ": " << PartialFile::leftoverNote(path) << "\n";
+}
+
+int create(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {"--samples"});
     if (line.positional().size() != 1)
         throw UsageError("create takes one PATH");
     const auto& path = line.positional()[0];
     const auto technotes = line.has("--samples") ? sampleTechnotes() : std::vector<Technote>{};
-    TableCreator::create(path, technotes);
+    noteLeftovers("create", path, err);
+    TableCreator::create(path, technotes, "create");
     out << path << ": created with " << plural(technotes.size()) << "\n";
     return exitSuccess;
 }
@@ -219,6 +257,7 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
         throw UsageError("generate needs --count N");
     const auto seed = line.number("--seed", std::numeric_limits<std::uint64_t>::max()).value_or(defaultSeed);
     const auto& path = line.positional()[0];
+    noteLeftovers("generate", path, err);
     TechnoteGenerator generator(seed);
     ProgressLine progress(err, "notebin generate: ", ProgressLine::onTerminal(), *count);
     std::uint64_t made = 0;
@@ -229,7 +268,7 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
         ++made;
         progress.step();
         return true;
-    });
+    }, "generate");
     progress.clear();
     out << path << ": created with " << plural(made) << " (seed " << seed << ")\n";
     return exitSuccess;
@@ -257,6 +296,20 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return exitSuccess;
 }
 
+int backup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const CommandLine line(arguments, {});
+    if (line.positional().size() != 2)
+        throw UsageError("backup takes a TABLE and a FILE");
+    const auto& table = line.positional()[0];
+    const auto& file = line.positional()[1];
+    ProgressLine progress(err, "notebin backup: ", ProgressLine::onTerminal(), 0, "pages");
+    const auto copied = TableBackup::copy(table, file, progress);
+    progress.clear();
+    out << table << ": backed up " << plural(static_cast<std::size_t>(copied)) << " to " << file << "\n";
+    return exitSuccess;
+}
+
 struct Command {
     const char* help;
     std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> run;
@@ -268,6 +321,7 @@ const std::map<std::string, Command>& commands()
         {"create", {createHelp, create}},     {"check", {checkHelp, check}},
         {"import", {importHelp, import}},     {"export", {exportHelp, exportAll}},
         {"generate", {generateHelp, generate}}, {"index", {indexHelp, index}},
+        {"backup", {backupHelp, backup}},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "BlockCountsCheck.h"
 #include "EngineError.h"
+#include "PartialFile.h"
 #include "SearchIndexCheck.h"
 #include "TableFile.h"
 
@@ -33,6 +34,11 @@ std::vector<std::string> integrityProblems(SQLite::Database& database)
 CheckReport TableChecker::check(const std::string& path)
 {
     CheckReport report;
+    // Opening it would only meet the journal of its unfinished transaction.
+    if (PartialFile::origin(path)) {
+        report.findings.push_back(PartialFile::leftoverNote(path));
+        return report;
+    }
     try {
         auto file = TableFile::open(path, TableFile::Access::ReadOnly);
         std::string fields;

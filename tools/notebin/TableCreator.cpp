@@ -1,5 +1,6 @@
 #include "TableCreator.h"
 
+#include "PartialFile.h"
 #include "TableIndexBuilder.h"
 #include "TechnoteInserter.h"
 #include "ToolError.h"
@@ -8,38 +9,12 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 namespace zorvane::notebin {
 namespace {
 
 // Counts read an index page by page: twice SQLite's usual page size halves
 // the pages, and a body of a few kilobytes still fits the page of its row.
 constexpr int pageSize = 8192;
-
-// Claims the name atomically, so a file that appears meanwhile is not overwritten.
-void claimNewFile(const std::string& path)
-{
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        if (errno == EEXIST)
-            throw ToolError(path + ": file exists; notebin create never overwrites a file");
-        throw ToolError(path + ": " + std::strerror(errno));
-    }
-    ::close(descriptor);
-}
-
-void removeTableFiles(const std::string& path)
-{
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(path + suffix, ignored);
-}
 
 void fill(SQLite::Database& database, const TableCreator::Source& next)
 {
@@ -53,9 +28,23 @@ void fill(SQLite::Database& database, const TableCreator::Source& next)
     transaction.commit();
 }
 
+// Builds the table at `path`, closed at the end with everything in the file
+// itself: the log is checkpointed into it and gone, so the file alone can be renamed.
+void build(const std::string& path, const TableCreator::Source& next)
+{
+    SQLite::Database database(path, SQLite::OPEN_READWRITE);
+    database.exec("PRAGMA synchronous = FULL");
+    database.exec("PRAGMA page_size = " + std::to_string(pageSize));
+    fill(database, next);
+    // Only now: in WAL mode every page of a large first fill would be written twice.
+    database.exec("PRAGMA journal_mode = WAL");
+    database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 }  // namespace
 
-void TableCreator::create(const std::string& path, const std::vector<Technote>& technotes)
+void TableCreator::create(const std::string& path, const std::vector<Technote>& technotes,
+                          const std::string& command)
 {
     auto at = technotes.begin();
     create(path, [&](Technote& technote) {
@@ -63,26 +52,18 @@ void TableCreator::create(const std::string& path, const std::vector<Technote>& 
             return false;
         technote = *at++;
         return true;
-    });
+    }, command);
 }
 
-void TableCreator::create(const std::string& path, const Source& next)
+void TableCreator::create(const std::string& path, const Source& next, const std::string& command)
 {
-    claimNewFile(path);
+    PartialFile partial(path, command);
     try {
-        SQLite::Database database(path, SQLite::OPEN_READWRITE);
-        database.exec("PRAGMA synchronous = FULL");
-        database.exec("PRAGMA page_size = " + std::to_string(pageSize));
-        fill(database, next);
-        // Only now: in WAL mode every page of a large first fill would be written twice.
-        database.exec("PRAGMA journal_mode = WAL");
+        build(partial.path(), next);
     } catch (const SQLite::Exception& e) {
-        removeTableFiles(path);
         throw ToolError(path + ": " + e.what());
-    } catch (...) {
-        removeTableFiles(path);
-        throw;
     }
+    partial.putInPlace();
 }
 
 }  // namespace zorvane::notebin

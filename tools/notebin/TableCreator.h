@@ -11,7 +11,8 @@ namespace zorvane::notebin {
 // Makes a new technote table file: table Notebin with a hidden row identity
 // that VACUUM cannot renumber, generous field widths, no required field, the
 // indexes of TableIndexBuilder and WAL journal mode. Never overwrites a file;
-// leaves nothing behind on failure.
+// built under a temporary name (PartialFile), so that a failed or interrupted
+// run leaves nothing under the table's name.
 class TableCreator {
 public:
     static constexpr const char* createTableSql =
@@ -26,8 +27,10 @@ public:
     // Fills in the next technote to store; false when there are no more.
     using Source = std::function<bool(Technote&)>;
 
-    static void create(const std::string& path, const std::vector<Technote>& technotes);
-    static void create(const std::string& path, const Source& next);
+    // `command` is the notebin command named in messages.
+    static void create(const std::string& path, const std::vector<Technote>& technotes,
+                       const std::string& command = "create");
+    static void create(const std::string& path, const Source& next, const std::string& command = "create");
 };
 
 }  // namespace zorvane::notebin
