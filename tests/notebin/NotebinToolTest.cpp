@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "block counts: NotebinBlocks or its triggers are not as notebin makes them"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
+TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
         {}, {"frobnicate"}, {"create"}, {"create", "a", "b"}, {"create", "a", "--sample"}, {"check"}, {"check", "a", "b"},
@@ -312,14 +312,38 @@ TEST_F(NotebinToolTest, BadCommandLinesPrintUsageAndExitTwo)
         {"import", "a", "b", "--code-page", "cp437"}, {"export", "a"}, {"export", "a", "b", "c"},
         {"export", "a", "b", "--overwrite"}, {"generate", "a"}, {"generate", "a", "--count", "-5"},
         {"generate", "a", "--count", "many"}, {"generate", "a", "b", "--count", "5"},
-        {"generate", "a", "--count", "5", "--seed", "x"}, {"index"}, {"index", "a", "b"},
+        {"generate", "a", "--count", "5", "--seed", "x"}, {"index"}, {"index", "a", "b"}, {"backup", "a"},
+        {"backup", "a", "b", "c"}, {"backup", "a", "b", "--force"}, {"--version", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
         const auto result = notebin(line);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.errors.find("Usage"), std::string::npos) << result.errors;
+        const bool known = !line.empty() && line[0] != "frobnicate" && line[0] != "--version";
+        const auto tryHelp = "Try 'notebin " + (known ? line[0] + " " : std::string()) + "--help'\n";
+        ASSERT_GT(result.errors.size(), tryHelp.size());
+        EXPECT_EQ(result.errors.substr(result.errors.size() - tryHelp.size()), tryHelp);
+        const auto problem = result.errors.substr(0, result.errors.size() - tryHelp.size());
+        EXPECT_EQ(problem.find('\n'), problem.size() - 1) << "one line: " << problem;
+        EXPECT_EQ(problem.rfind(known ? "notebin " + line[0] + ": " : "notebin: ", 0), 0u) << problem;
+        EXPECT_EQ(result.output, "");
     }
+    const std::pair<std::vector<std::string>, const char*> said[] = {
+        {{}, "notebin: no command given\n"},
+        {{"frobnicate"}, "notebin: unknown command frobnicate\n"},
+        {{"create", "a", "--sample"}, "notebin create: unknown option --sample\n"},
+        {{"backup", "a"}, "notebin backup: backup takes a TABLE and a FILE\n"},
+    };
+    for (const auto& [line, problem] : said)
+        EXPECT_EQ(notebin(line).errors.rfind(problem, 0), 0u) << problem;
+}
+
+TEST_F(NotebinToolTest, VersionIsTheProgramsVersion)
+{
+    const auto result = notebin({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "notebin (Zorvane) " ZORVANE_VERSION "\n");
+    EXPECT_EQ(result.errors, "");
 }
 
 TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)

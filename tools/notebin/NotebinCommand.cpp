@@ -49,6 +49,7 @@ constexpr const char* overview =
     "  notebin backup TABLE FILE         copy a table, even while Zorvane saves\n"
     "                                    in it\n"
     "  notebin COMMAND --help            help on one command\n"
+    "  notebin --version                 notebin's version\n"
     "\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
@@ -161,7 +162,8 @@ constexpr const char* indexHelp =
     "counts NotebinBlocks and the full-text index of topics NotebinTopics, the\n"
     "last two with the triggers that keep them in step. Zorvane works without\n"
     "them; with them a large table counts, numbers its records and searches\n"
-    "quickly. Indexes already there are left alone.\n";
+    "quickly. Indexes already there are left alone. On a terminal a line\n"
+    "shows how many of them are built.\n";
 
 constexpr const char* backupHelp =
     "Usage: notebin backup TABLE FILE\n"
@@ -274,7 +276,7 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
     return exitSuccess;
 }
 
-int index(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
+int index(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {});
     if (line.positional().size() != 1)
@@ -283,12 +285,18 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     auto file = TableFile::open(path);
     if (file->readOnly())
         throw ToolError(path + ": the file cannot be written");
+    ProgressLine progress(err, "notebin index: ", ProgressLine::onTerminal(), 0, "indexes");
     const auto added = file->guarded([&] {
         SQLite::Transaction transaction(file->database(), SQLite::TransactionBehavior::IMMEDIATE);
-        auto names = TableIndexBuilder::addMissing(file->database(), file->schema().rowid() == quoteIdentifier("Id"));
+        auto names = TableIndexBuilder::addMissing(file->database(), file->schema().rowid() == quoteIdentifier("Id"),
+                                                   [&](std::size_t built, std::size_t total) {
+                                                       progress.setTotal(total);
+                                                       progress.advanceTo(built);
+                                                   });
         transaction.commit();
         return names;
     });
+    progress.clear();
     std::string list;
     for (const auto& name : added)
         list += (list.empty() ? "" : ", ") + name;
@@ -326,19 +334,30 @@ const std::map<std::string, Command>& commands()
     return table;
 }
 
+// What is wrong on one line, and where help is: the whole help would bury it.
+int usageError(const std::string& message, const std::string& command, std::ostream& err)
+{
+    err << message << "\nTry 'notebin " << (command.empty() ? "" : command + " ") << "--help'\n";
+    return exitUsage;
+}
+
 }  // namespace
 
 int runCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.empty() || wantsHelp(arguments) || arguments[0] == "help") {
-        (arguments.empty() ? err : out) << overview;
-        return arguments.empty() ? exitUsage : exitSuccess;
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        out << "notebin (Zorvane) " << ZORVANE_VERSION << "\n";
+        return exitSuccess;
     }
+    if (wantsHelp(arguments) || (!arguments.empty() && arguments[0] == "help")) {
+        out << overview;
+        return exitSuccess;
+    }
+    if (arguments.empty())
+        return usageError("notebin: no command given", "", err);
     const auto command = commands().find(arguments[0]);
-    if (command == commands().end()) {
-        err << "notebin: unknown command " << arguments[0] << "\n\n" << overview;
-        return exitUsage;
-    }
+    if (command == commands().end())
+        return usageError("notebin: unknown command " + arguments[0], "", err);
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (wantsHelp(rest)) {
         out << command->second.help;
@@ -347,8 +366,7 @@ int runCommand(const std::vector<std::string>& arguments, std::ostream& out, std
     try {
         return command->second.run(rest, out, err);
     } catch (const UsageError& e) {
-        err << "notebin " << arguments[0] << ": " << e.what() << "\n\n" << command->second.help;
-        return exitUsage;
+        return usageError("notebin " + arguments[0] + ": " + e.what(), arguments[0], err);
     } catch (const std::exception& e) {
         err << "notebin " << arguments[0] << ": " << e.what() << "\n";
         return exitFailure;

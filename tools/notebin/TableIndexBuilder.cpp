@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
 #include <string>
 
 namespace zorvane::notebin {
@@ -71,27 +72,32 @@ void createIndex(SQLite::Database& database, const std::string& name, const char
 
 }  // namespace
 
-std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& database, bool idIsRowid)
+std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& database, bool idIsRowid,
+                                                      const Progress& progress)
 {
+    struct Build {
+        std::string name;
+        std::function<void()> run;
+    };
+    std::vector<Build> builds;
+    // The full-text index first: the others' fresh pages would crowd the cache it merges in.
+    if (idIsRowid && !exists(database, TopicSearchIndex::name))
+        builds.push_back({TopicSearchIndex::name, [&] { buildTopicSearchIndex(database); }});
+    if (idIsRowid && !exists(database, rowidIndex))
+        builds.push_back({rowidIndex, [&] { createIndex(database, rowidIndex, "Id"); }});
+    if (idIsRowid && !exists(database, BlockCounts::name))
+        builds.push_back({BlockCounts::name, [&] { buildBlockCounts(database); }});
+    if (!exists(database, topicIndex))
+        builds.push_back({topicIndex, [&] { createIndex(database, topicIndex, "Topic"); }});
+
     std::vector<std::string> added;
     const auto cache = cacheSize(database);
     database.exec("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
-    // The full-text index first: the others' fresh pages would crowd the cache it merges in.
-    if (idIsRowid && !exists(database, TopicSearchIndex::name)) {
-        buildTopicSearchIndex(database);
-        added.push_back(TopicSearchIndex::name);
-    }
-    if (idIsRowid && !exists(database, rowidIndex)) {
-        createIndex(database, rowidIndex, "Id");
-        added.push_back(rowidIndex);
-    }
-    if (idIsRowid && !exists(database, BlockCounts::name)) {
-        buildBlockCounts(database);
-        added.push_back(BlockCounts::name);
-    }
-    if (!exists(database, topicIndex)) {
-        createIndex(database, topicIndex, "Topic");
-        added.push_back(topicIndex);
+    for (const auto& build : builds) {
+        build.run();
+        added.push_back(build.name);
+        if (progress)
+            progress(added.size(), builds.size());
     }
     database.exec("PRAGMA cache_size = " + std::to_string(cache));
     return added;

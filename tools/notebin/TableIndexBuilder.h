@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,14 @@ public:
     static constexpr const char* rowidIndex = "NotebinById";
     static constexpr const char* topicIndex = "NotebinByTopic";
 
+    // Told after each one built, with how many are to be built in all.
+    using Progress = std::function<void(std::size_t built, std::size_t total)>;
+
     // Adds those the table lacks, in the caller's transaction; the names of
     // those it added. All but the index on Topic need the row id to be field
     // Id, as in the tables notebin makes.
-    static std::vector<std::string> addMissing(SQLite::Database& database, bool idIsRowid);
+    static std::vector<std::string> addMissing(SQLite::Database& database, bool idIsRowid,
+                                               const Progress& progress = {});
 };
 
 }  // namespace zorvane::notebin
