@@ -2,6 +2,7 @@
 // small filesystems mounted in a mount namespace of this process's own, so
 // no other process sees or fills them.
 #include "ChildProcess.h"
+#include "PrivateMounts.h"
 #include "TempDir.h"
 #include "WrittenFiles.h"
 
@@ -15,9 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iostream>
 #include <memory>
-#include <sched.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -33,11 +32,7 @@ namespace fs = std::filesystem;
 constexpr off_t kib = 1024;
 constexpr uid_t nobody = 65534;
 
-bool mountSmallTmpfs(const fs::path& where)
-{
-    return ::mount("zorvane-test", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                   "size=64k,mode=0755") == 0;
-}
+bool mountSmallTmpfs(const fs::path& where) { return mountTmpfs(where, "64k"); }
 
 // Where a test fails to set up a filesystem that the machine may not offer.
 class Unavailable : public std::runtime_error {
@@ -414,26 +409,3 @@ TEST(FullFilesystemTest, InAnImmutableFolderAnExistingFileIsRewrittenInPlace)
 
 }  // namespace
 }  // namespace zorvane::test
-
-int main(int argc, char** argv)
-{
-    constexpr int skipped = 77;
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::geteuid() != 0) {
-        std::cerr << "skipped: mounting a filesystem needs root\n";
-        return skipped;
-    }
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        std::cerr << "skipped: no mount namespace of our own: " << std::strerror(errno) << '\n';
-        return skipped;
-    }
-    {
-        zorvane::test::TempDir probe;
-        if (!zorvane::test::mountSmallTmpfs(probe.path())) {
-            std::cerr << "skipped: tmpfs cannot be mounted: " << std::strerror(errno) << '\n';
-            return skipped;
-        }
-        ::umount2(probe.path().c_str(), MNT_DETACH);
-    }
-    return RUN_ALL_TESTS();
-}
