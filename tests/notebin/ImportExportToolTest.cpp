@@ -1,6 +1,8 @@
 #include "NotebinToolFixture.h"
 #include "TechnoteExporter.h"
 
+#include <algorithm>
+
 namespace zorvane::test {
 namespace {
 
@@ -79,7 +81,7 @@ TEST_F(ImportExportTest, ExportWritesEachTechnoteToAFileNamedAfterIt)
                             "(7, 'FORMS', 'WHY/HOW: A \"TEST\"?', '2.0', 'one' || char(13, 10) || 'two'), "
                             "(1234567, NULL, NULL, NULL, NULL)"),
               "");
-    const auto result = notebin({"export", path, dir.file("out")});
+    const auto result = notebin({"export", path, dir.file("out"), "--format", "text"});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.output.find("exported 2 technotes to " + dir.file("out")), std::string::npos) << result.output;
     std::ifstream file(dir.file("out/000007 WHY HOW A TEST.tnt"), std::ios::binary);
@@ -94,7 +96,7 @@ TEST_F(ImportExportTest, ExportNeverOverwritesAFileUnlessForced)
     ASSERT_EQ(probe.execute("INSERT INTO Notebin (Topic) VALUES ('ONE'), ('TWO')"), "");
     fs::create_directory(dir.file("out"));
     writeFile("out/000002 TWO.tnt", "precious");
-    const auto refused = notebin({"export", path, dir.file("out")});
+    const auto refused = notebin({"export", path, dir.file("out"), "--format", "text"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.errors.find("1 file is in the way (" + dir.file("out/000002 TWO.tnt") + ")"), std::string::npos)
         << refused.errors;
@@ -102,12 +104,12 @@ TEST_F(ImportExportTest, ExportNeverOverwritesAFileUnlessForced)
     std::ifstream kept(dir.file("out/000002 TWO.tnt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
 
-    EXPECT_EQ(notebin({"export", path, dir.file("out"), "--force"}).exitCode, 0);
+    EXPECT_EQ(notebin({"export", path, dir.file("out"), "--format", "text", "--force"}).exitCode, 0);
     std::ifstream replaced(dir.file("out/000002 TWO.tnt"));
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(replaced), {}).starts_with("Zorvane\r\n"));
 }
 
-TEST_F(ImportExportTest, ExportThenImportGivesTheSameFieldsButWhatTheLayoutCannotCarry)
+TEST_F(ImportExportTest, TextExportThenImportGivesTheSameFieldsButWhatTheLayoutCannotCarry)
 {
     fs::remove(path);
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
@@ -120,7 +122,7 @@ TEST_F(ImportExportTest, ExportThenImportGivesTheSameFieldsButWhatTheLayoutCanno
         "SELECT quote(nullif(Category, '')) || '|' || quote(nullif(Topic, '')) || '|' || "
         "quote(nullif(DelphiVersion, '')) || '|' || quote(nullif(rtrim(replace(Technote, char(13, 10), char(10)), "
         "char(10)), '')) FROM Notebin ORDER BY Id");
-    ASSERT_EQ(notebin({"export", path, dir.file("out")}).exitCode, 0);
+    ASSERT_EQ(notebin({"export", path, dir.file("out"), "--format", "text"}).exitCode, 0);
 
     const auto copy = dir.file("copy.DB");
     ASSERT_EQ(notebin({"create", copy}).exitCode, 0);
@@ -136,12 +138,60 @@ TEST_F(ImportExportTest, ExportThenImportGivesTheSameFieldsButWhatTheLayoutCanno
         << "no source, and every line break is CR LF";
 }
 
+TEST_F(ImportExportTest, AnExtractedFileWithANulByteIsRefusedNamingItsLine)
+{
+    writeFile("good.txt", extracted("GOOD", "C", "1.0", "body"));
+    writeFile("nul.txt", extracted(std::string("N\0UL", 4), "C", "1.0", "body"));
+    writeFile("nulbody.txt", extracted("TOPIC", "C", "1.0", std::string("one\r\nt\0wo", 9)));
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {{"nul.txt", ": line 6: a NUL byte"}, {"nulbody.txt", ": line 16: a NUL byte"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result = notebin({"import", path, dir.file("good.txt"), dir.file(c.file)});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.errors.find(dir.file(c.file) + c.line), std::string::npos) << result.errors;
+        EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "0");
+    }
+}
+
+TEST_F(ImportExportTest, TextExportNamesFilesWithinTheFileSystemsLimitAndImportGetsTheTopicsBack)
+{
+    std::string emoji;
+    for (int i = 0; i < 128; ++i)
+        emoji += "\xF0\x9F\x98\x80";
+    ASSERT_EQ(probe.execute("INSERT INTO Notebin (Topic) VALUES ('" + emoji.substr(0, 80 * 4) + "'), ('" + emoji +
+                            "'), ('EVIL\xE2\x80\xAEtxt.exe'), (char(27) || '[31mRED')"),
+              "");
+    const auto result = notebin({"export", path, dir.file("out"), "--format", "text"});
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.file("out")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], "000001 " + emoji.substr(0, 61 * 4) + ".tnt");
+    EXPECT_EQ(names[1], "000002 " + emoji.substr(0, 61 * 4) + ".tnt");
+    EXPECT_EQ(names[2], "000003 EVILtxt.exe.tnt");
+    EXPECT_EQ(names[3], "000004 [31mRED.tnt");
+
+    const auto copy = dir.file("copy.DB");
+    ASSERT_EQ(notebin({"create", copy}).exitCode, 0);
+    ASSERT_EQ(notebin({"import", copy, dir.file("out")}).exitCode, 0);
+    EXPECT_EQ(TableProbe(copy).column("SELECT hex(Topic) FROM Notebin ORDER BY Id"),
+              column("SELECT hex(Topic) FROM Notebin ORDER BY Id"));
+}
+
 TEST(TechnoteExporterTest, NamesFilesAfterNumberAndTopic)
 {
+    std::string emoji;
+    for (int i = 0; i < 80; ++i)
+        emoji += "\xF0\x9F\x98\x80";
     const struct {
         std::int64_t number;
-        const char* topic;
-        const char* name;
+        std::string topic;
+        std::string name;
     } cases[] = {
         {17, "HOW TO PRINT A FORM", "000017 HOW TO PRINT A FORM.tnt"},
         {1, "A/B\\C:D*E?F\"G<H>I|J", "000001 A B C D E F G H I J.tnt"},
@@ -150,9 +200,22 @@ TEST(TechnoteExporterTest, NamesFilesAfterNumberAndTopic)
         {4, "", "000004.tnt"},
         {5, "???", "000005.tnt"},
         {1234567, "CAFÉ", "1234567 CAFÉ.tnt"},
+        // 80 characters, but 320 bytes: cut to the 255 bytes of a name, between characters.
+        {1, emoji, "000001 " + emoji.substr(0, 61 * 4) + ".tnt"},
+        {1234567, emoji, "1234567 " + emoji.substr(0, 60 * 4) + ".tnt"},
+        {11, "A" + emoji, "000011 A" + emoji.substr(0, 60 * 4) + ".tnt"},
+        // Text direction marks, overrides and isolates, and C1 controls, are dropped.
+        {6, "ABC\u202EDEF", "000006 ABCDEF.tnt"},
+        {7, "\u2066X\u2069 \u200EY\u200F \u202A\u202BZ\u202C\u202D", "000007 X Y Z.tnt"},
+        {8, "A\xC2\x85" "B\xC2\x9B", "000008 AB.tnt"},
+        {9, "BAD\xFF", "000009 BAD\xEF\xBF\xBD.tnt"},
+        {10, "ZERO\x01WIDTH\x7F", "000010 ZERO WIDTH.tnt"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(notebin::TechnoteExporter::fileName(c.number, c.topic), c.name);
+    for (const auto& c : cases) {
+        const auto name = notebin::TechnoteExporter::fileName(c.number, c.topic);
+        EXPECT_EQ(name, c.name) << c.number;
+        EXPECT_LE(name.size(), 255u);
+    }
     const auto longName = notebin::TechnoteExporter::fileName(9, std::string(100, 'X') + "É");
     EXPECT_EQ(longName, "000009 " + std::string(80, 'X') + ".tnt");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "FileContents.h"
 #include "TableProbe.h"
 #include "TempDir.h"
 

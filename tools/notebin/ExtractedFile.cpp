@@ -89,6 +89,15 @@ private:
     const std::vector<std::string_view>& lines_;
 };
 
+// A NUL byte is no text: SQLite's functions would take it for the text's end.
+void refuseNulBytes(const std::vector<std::string_view>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\0') != std::string_view::npos)
+            throw ToolError("line " + std::to_string(i + 1) + ": a NUL byte, which technote text may not hold");
+    }
+}
+
 // The header has one line for each value; a line break in one would end it early.
 std::string oneLine(std::string value)
 {
@@ -111,6 +120,7 @@ Technote ExtractedFile::parse(std::string_view bytes)
 {
     const auto text = decode(bytes);
     const auto lines = TextLines::split(text);
+    refuseNulBytes(lines);
     const Layout layout(lines);
     for (const auto& line : fixedLines) {
         if (line.prefix)

@@ -16,7 +16,7 @@ class ExtractedFile {
 public:
     // Reads the file's bytes: UTF-8 when they are valid UTF-8, else
     // Windows-1252; CR LF or LF line ends. Throws ToolError naming the line
-    // that does not fit the layout.
+    // that does not fit the layout or holds a NUL byte.
     static Technote parse(std::string_view bytes);
 
     // The file for `technote`, in UTF-8, with the body's own lines. A line

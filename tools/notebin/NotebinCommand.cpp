@@ -41,8 +41,9 @@ constexpr const char* overview =
     "  notebin import TABLE SOURCE... [--dry-run] [--code-page N]\n"
     "                                    add technotes from extracted technote\n"
     "                                    files, folders of them, Paradox tables\n"
-    "  notebin export TABLE DIR [--force]\n"
-    "                                    write each technote to a file of its own\n"
+    "  notebin export TABLE DIR [--force] [--format jsonl|text]\n"
+    "                                    write every technote exactly to\n"
+    "                                    DIR/technotes.jsonl, or each to a file\n"
     "  notebin generate TABLE --count N [--seed S]\n"
     "                                    make a new table of synthetic technotes\n"
     "  notebin index TABLE               give a table the indexes it lacks\n"
@@ -90,21 +91,30 @@ constexpr const char* importHelp =
     "\n"
     "Adds technotes to the existing table file TABLE. Each SOURCE is one of:\n"
     "\n"
+    "  a JSON Lines file, as notebin export writes it (see notebin export\n"
+    "    --help for its format): a file whose name ends in .jsonl, or whose\n"
+    "    first character is \"{\". Every value is stored as it is in the file,\n"
+    "    with its storage class; an empty text stays empty, apart from a blank\n"
+    "    (null) value. A file whose last line has no line end, that holds\n"
+    "    fewer or more technotes than its header announces, or that has a line\n"
+    "    out of the format is refused, naming the line.\n"
     "  an extracted technote file, as Zorvane's Extract command (and notebin\n"
-    "    export) writes it: the topic, category and Delphi version from their\n"
-    "    lines, the body from line 15 on. The file is read as UTF-8 or, when it\n"
-    "    is not valid UTF-8, as Windows-1252; its lines may end with CR LF or\n"
-    "    LF. It has no technote source, so that field stays blank.\n"
-    "  a folder: each file in it, in name order (hidden files aside), is an\n"
-    "    extracted technote file.\n"
+    "    export --format text) writes it: the topic, category and Delphi\n"
+    "    version from their lines, the body from line 15 on. The file is read\n"
+    "    as UTF-8 or, when it is not valid UTF-8, as Windows-1252; its lines\n"
+    "    may end with CR LF or LF. It has no technote source, so that field\n"
+    "    stays blank. A file holding a NUL byte is refused, naming the line.\n"
+    "  a folder: each file in it, in name order (hidden files aside), is a\n"
+    "    JSON Lines file or an extracted technote file, told apart as above.\n"
     "  a Paradox table: a file whose name ends in .DB, with its memo file\n"
     "    (.MB) beside it. Its fields Category, Topic, DelphiVersion,\n"
     "    TechnoteSource and Technote are found by name in any letter case and\n"
     "    may be alpha or memo fields; the text is turned from the table's code\n"
     "    page into UTF-8. A table without one of them is refused.\n"
     "\n"
-    "An empty value is stored blank. A value longer than its field is cut to\n"
-    "the field's width, and each cut is reported on standard error.\n"
+    "From extracted files and Paradox tables, an empty value is stored blank.\n"
+    "A text longer than its field (counted in characters) is cut to the\n"
+    "field's width, and each cut is reported on standard error.\n"
     "\n"
     "Extract writes a body as Zorvane shows it: a long paragraph is wrapped\n"
     "where the memo wraps it on screen, and each wrap point becomes a line\n"
@@ -121,23 +131,54 @@ constexpr const char* importHelp =
     "                  instead of the one they name\n";
 
 constexpr const char* exportHelp =
-    "Usage: notebin export TABLE DIR [--force]\n"
+    "Usage: notebin export TABLE DIR [--force] [--format jsonl|text]\n"
     "\n"
-    "Writes each technote of the table file TABLE to a file of its own in the\n"
-    "folder DIR, which is made when missing. The files have the layout of\n"
+    "Writes every technote of the table file TABLE, in record order, into the\n"
+    "folder DIR, which is made when missing. notebin import reads what it\n"
+    "writes back into a table.\n"
+    "\n"
+    "--format jsonl (the default) writes one file, DIR/technotes.jsonl, that\n"
+    "carries every value exactly: JSON Lines, that is UTF-8 text with one JSON\n"
+    "value a line, each line ending with LF. The first line is a header:\n"
+    "\n"
+    "  {\"format\":\"notebin-technotes\",\"version\":1,\"fields\":[\"Category\",\n"
+    "   \"Topic\",\"DelphiVersion\",\"TechnoteSource\",\"Technote\"],\"count\":N}\n"
+    "\n"
+    "N is the number of technote lines that follow, one JSON object each, with\n"
+    "the five fields as keys. Each field's value is null for a blank (NULL)\n"
+    "value, else an object with one key that names how SQLite stores it:\n"
+    "\n"
+    "  {\"text\":\"...\"}       text: valid UTF-8 without NUL characters\n"
+    "  {\"text_hex\":\"...\"}   any other text, its bytes as hexadecimal digits\n"
+    "  {\"integer\":N}        a 64-bit whole number\n"
+    "  {\"real\":\"...\"}       a floating-point number, as the shortest decimal\n"
+    "                        that reads back to the same double\n"
+    "  {\"blob_hex\":\"...\"}   a blob, its bytes as hexadecimal digits\n"
+    "\n"
+    "Export then import into a new table gives back every value, byte for byte\n"
+    "and with its storage class (a table with TEXT fields, as notebin makes,\n"
+    "keeps a number as text of the same digits), in the same order.\n"
+    "\n"
+    "--format text writes each technote to a file of its own in the layout of\n"
     "Zorvane's Extract command, in UTF-8 with CR LF line ends, the body in its\n"
     "own lines (not wrapped as on screen). Each is named after the technote's\n"
-    "record number and topic, without the characters a file name cannot hold:\n"
-    "\"000017 HOW TO PRINT A FORM.tnt\".\n"
+    "record number and topic, without the characters a file name cannot hold\n"
+    "and without control and text-direction characters, within 80 characters\n"
+    "and the 255 bytes a file name may take: \"000017 HOW TO PRINT A FORM.tnt\".\n"
+    "These files lose what the layout cannot carry: the technote source (it\n"
+    "comes back blank), line ends (they become CR LF), a line break at the very\n"
+    "end of a body (it is dropped), a line break in a topic, category or\n"
+    "version (it becomes a blank), the difference between an empty and a blank\n"
+    "value (both come back blank), how a value was stored (all comes back as\n"
+    "text), and text that is not UTF-8 (it comes back read as Windows-1252).\n"
     "\n"
     "An existing file is never overwritten: when any file is in the way,\n"
-    "nothing is written. --force replaces such files.\n"
-    "\n"
-    "notebin import reads the files back into a table with the same fields,\n"
-    "except for what the layout cannot carry: the technote source (it comes\n"
-    "back blank), line ends (they become CR LF), a line break at the very end\n"
-    "of a body (it is dropped) and the difference between an empty and a blank\n"
-    "value (both come back blank).\n";
+    "nothing is written. --force replaces such files. A failed export (a full\n"
+    "disk) leaves none of its files: they are written into a hidden folder\n"
+    "named .notebin-export-... in DIR, or beside DIR when it is new, and put\n"
+    "in place once all are on disk. An export that was killed may leave that\n"
+    "folder behind; it can be deleted. On a terminal a line shows how far a\n"
+    "long export has got.\n";
 
 constexpr const char* generateHelp =
     "Usage: notebin generate TABLE --count N [--seed S]\n"
@@ -237,14 +278,28 @@ int import(const std::vector<std::string>& arguments, std::ostream& out, std::os
     return exitSuccess;
 }
 
+ExportFormat exportFormat(const CommandLine& line)
+{
+    const auto format = line.value("--format").value_or("jsonl");
+    if (format == "jsonl")
+        return ExportFormat::JsonLines;
+    if (format == "text")
+        return ExportFormat::Text;
+    throw UsageError("--format is jsonl or text, not " + format);
+}
+
 int exportAll(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    const CommandLine line(arguments, {"--force"});
+    const CommandLine line(arguments, {"--force"}, {"--format"});
     if (line.positional().size() != 2)
         throw UsageError("export takes a TABLE and a DIR");
     const auto& table = line.positional()[0];
     const auto& folder = line.positional()[1];
-    const auto written = TechnoteExporter(table, folder, line.has("--force"), err).exportAll();
+    ExportOptions options;
+    options.format = exportFormat(line);
+    options.force = line.has("--force");
+    options.progress = ProgressLine::onTerminal();
+    const auto written = TechnoteExporter(table, folder, options, err).exportAll();
     out << table << ": exported " << plural(written) << " to " << folder << "\n";
     return exitSuccess;
 }

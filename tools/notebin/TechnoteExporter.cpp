@@ -1,17 +1,19 @@
 #include "TechnoteExporter.h"
 
+#include "ExportFolder.h"
 #include "ExtractedFile.h"
+#include "ProgressLine.h"
 #include "SqlValue.h"
+#include "StoredTechnote.h"
 #include "TableFile.h"
+#include "TechnoteJsonLines.h"
 #include "ToolError.h"
 #include "Utf8.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <SQLiteCpp/Transaction.h>
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -22,24 +24,57 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t topicCharacters = 80;
+constexpr std::size_t nameBytes = NAME_MAX;
 constexpr int numberDigits = 6;
 constexpr std::string_view extension = ".tnt";  // what the program's save dialog offers
 constexpr std::string_view unsafeCharacters = "/\\:*?\"<>|";
 constexpr std::size_t filesNamedInRefusal = 3;
 
-bool unsafe(unsigned char c) { return c < 0x20 || c == 0x7F || unsafeCharacters.find(static_cast<char>(c)) != std::string_view::npos; }
-
-// Spaces for what a name cannot hold, one at a time, none at either end
-// (nor dots at the end, which some systems drop).
-std::string safeTopic(std::string_view topic)
+char32_t codePoint(std::string_view character)
 {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1)
+        return lead;
+    char32_t point = lead & (0x7F >> character.size());
+    for (std::size_t i = 1; i < character.size(); ++i)
+        point = point << 6 | (static_cast<unsigned char>(character[i]) & 0x3F);
+    return point;
+}
+
+// What a name cannot hold, or should not: it becomes a blank.
+bool unsafe(char32_t c) { return c < 0x20 || c == 0x7F || (c < 0x80 && unsafeCharacters.find(static_cast<char>(c)) != std::string_view::npos); }
+
+// Invisible, yet they change how a name reads: C1 controls, and the marks and
+// overrides of bidirectional text (U+202E shows a name reversed).
+bool dropped(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool trailing(const std::string& text) { return !text.empty() && (text.back() == ' ' || text.back() == '.'); }
+
+// Spaces for what a name cannot hold, one at a time, none at either end (nor
+// dots at the end, which some systems drop); at most `maxBytes` bytes, cut
+// between characters.
+std::string safeTopic(std::string_view topic, std::size_t maxBytes)
+{
+    const auto text = utf8::sanitized(topic);
     std::string safe;
-    for (unsigned char c : utf8::left(topic, topicCharacters)) {
-        const char kept = unsafe(c) ? ' ' : static_cast<char>(c);
-        if (kept != ' ' || (!safe.empty() && safe.back() != ' '))
-            safe += kept;
+    std::size_t characters = 0;
+    for (auto character : utf8::characters(text)) {
+        const auto point = codePoint(character);
+        if (dropped(point))
+            continue;
+        const std::string_view kept = unsafe(point) ? " " : character;
+        if (kept == " " && (safe.empty() || safe.back() == ' '))
+            continue;
+        if (characters == topicCharacters || safe.size() + kept.size() > maxBytes)
+            break;
+        safe += kept;
+        ++characters;
     }
-    while (!safe.empty() && (safe.back() == ' ' || safe.back() == '.'))
+    while (trailing(safe))
         safe.pop_back();
     return safe;
 }
@@ -53,11 +88,14 @@ std::string paddedNumber(std::int64_t number)
 
 struct Row {
     std::int64_t number;
-    Technote technote;
+    StoredTechnote values;
 };
 
-// Calls `take` with each technote in record number order.
-void readRows(const std::string& table, const std::function<void(const Row&)>& take)
+// Tells how many technotes there are, then hands over each in record order,
+// all read in one transaction so that the count holds while another program
+// saves.
+void readRows(const std::string& table, const std::function<void(std::uint64_t)>& start,
+              const std::function<void(const Row&)>& take)
 {
     auto file = TableFile::open(table, TableFile::Access::ReadOnly);
     const auto& schema = file->schema();
@@ -65,67 +103,124 @@ void readRows(const std::string& table, const std::function<void(const Row&)>& t
     for (auto name : TableSchema::technoteFields)
         columns += ", " + schema.column(*schema.fieldIndex(name));
     file->guarded([&] {
+        SQLite::Transaction transaction(file->database());
+        start(static_cast<std::uint64_t>(
+            file->database().execAndGet("SELECT count(*) FROM " + schema.quotedTable()).getInt64()));
         SQLite::Statement query(file->database(), "SELECT " + columns + " FROM " + schema.quotedTable() +
                                                       " ORDER BY " + schema.rowid());
         Row row;
         while (query.executeStep()) {
             row.number = query.getColumn(0).getInt64();
-            const auto values = fieldsOf(row.technote);
-            for (std::size_t i = 0; i < values.size(); ++i)
-                *values[i] = valueText(readValue(query.getColumn(static_cast<int>(i) + 1)));
+            for (std::size_t i = 0; i < row.values.size(); ++i)
+                row.values[i] = readValue(query.getColumn(static_cast<int>(i) + 1));
             take(row);
         }
     });
 }
 
+void noCount(std::uint64_t) {}
+
+Technote textOf(const StoredTechnote& values)
+{
+    Technote technote;
+    const auto fields = fieldsOf(technote);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        *fields[i] = valueText(values[i]);
+    return technote;
+}
+
 bool hasLineBreak(const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; }
+
+bool hasNul(const Technote& technote)
+{
+    for (const auto* value : fieldsOf(technote)) {
+        if (value->find('\0') != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
-TechnoteExporter::TechnoteExporter(std::string table, std::string folder, bool force, std::ostream& err)
+TechnoteExporter::TechnoteExporter(std::string table, std::string folder, ExportOptions options, std::ostream& err)
     : table_(std::move(table))
     , folder_(std::move(folder))
-    , force_(force)
+    , options_(options)
     , err_(err)
 {
 }
 
 std::string TechnoteExporter::fileName(std::int64_t recordNumber, std::string_view topic)
 {
-    const auto safe = safeTopic(topic);
-    return paddedNumber(recordNumber) + (safe.empty() ? "" : " " + safe) + std::string(extension);
+    const auto number = paddedNumber(recordNumber);
+    const auto safe = safeTopic(topic, nameBytes - number.size() - 1 - extension.size());
+    return number + (safe.empty() ? "" : " " + safe) + std::string(extension);
 }
 
 std::size_t TechnoteExporter::exportAll()
 {
-    if (fs::exists(folder_) && !fs::is_directory(folder_))
-        throw ToolError(folder_ + ": not a folder");
-    if (!force_)
+    if (!options_.force)
         refuseToOverwrite();
-    std::error_code error;
-    fs::create_directories(folder_, error);
-    if (error)
-        throw ToolError(folder_ + ": " + error.message());
+    return options_.format == ExportFormat::JsonLines ? exportJsonLines() : exportTextFiles();
+}
+
+std::size_t TechnoteExporter::exportJsonLines()
+{
+    ExportFolder folder(folder_, options_.force);
+    folder.startFile(jsonLinesFile);
+    std::optional<ProgressLine> progress;
     std::size_t written = 0;
-    readRows(table_, [&](const Row& row) {
-        const auto& t = row.technote;
-        if (hasLineBreak(t.topic) || hasLineBreak(t.category) || hasLineBreak(t.delphiVersion))
-            err_ << "notebin export: record " << row.number << ": a line break in its topic, category or version "
-                 << "is written as a blank\n";
-        writeFile(fileName(row.number, t.topic), ExtractedFile::format(t, row.number));
-        ++written;
-    });
+    readRows(
+        table_,
+        [&](std::uint64_t count) {
+            progress.emplace(err_, "notebin export: ", options_.progress, count);
+            folder.write(TechnoteJsonLines::header(count));
+        },
+        [&](const Row& row) {
+            folder.write(TechnoteJsonLines::line(row.values));
+            ++written;
+            progress->step();
+        });
+    folder.publish();
+    return written;
+}
+
+std::size_t TechnoteExporter::exportTextFiles()
+{
+    ExportFolder folder(folder_, options_.force);
+    std::optional<ProgressLine> progress;
+    std::size_t written = 0;
+    readRows(
+        table_, [&](std::uint64_t count) { progress.emplace(err_, "notebin export: ", options_.progress, count); },
+        [&](const Row& row) {
+            const auto t = textOf(row.values);
+            if (hasLineBreak(t.topic) || hasLineBreak(t.category) || hasLineBreak(t.delphiVersion))
+                progress->note("notebin export: record " + std::to_string(row.number) +
+                               ": a line break in its topic, category or version is written as a blank");
+            if (hasNul(t))
+                progress->note("notebin export: record " + std::to_string(row.number) +
+                               ": a NUL byte, which notebin import refuses in these files, is written as it is");
+            folder.startFile(fileName(row.number, t.topic));
+            folder.write(ExtractedFile::format(t, row.number));
+            ++written;
+            progress->step();
+        });
+    folder.publish();
     return written;
 }
 
 void TechnoteExporter::refuseToOverwrite()
 {
     std::vector<std::string> inTheWay;
-    readRows(table_, [&](const Row& row) {
-        const auto path = fs::path(folder_) / fileName(row.number, row.technote.topic);
-        if (fs::exists(path))
+    const auto check = [&](const std::string& name) {
+        const auto path = fs::path(folder_) / name;
+        if (fs::exists(fs::symlink_status(path)))
             inTheWay.push_back(path.string());
-    });
+    };
+    if (options_.format == ExportFormat::JsonLines)
+        check(jsonLinesFile);
+    else
+        readRows(table_, noCount, [&](const Row& row) { check(fileName(row.number, textOf(row.values).topic)); });
     if (inTheWay.empty())
         return;
     std::string named;
@@ -134,29 +229,6 @@ void TechnoteExporter::refuseToOverwrite()
     throw ToolError(std::to_string(inTheWay.size()) + " file" + (inTheWay.size() == 1 ? " is" : "s are") +
                     " in the way (" + named + (inTheWay.size() > filesNamedInRefusal ? ", ..." : "") +
                     "); nothing was written. --force replaces them");
-}
-
-void TechnoteExporter::writeFile(const std::string& name, const std::string& text) const
-{
-    const auto path = (fs::path(folder_) / name).string();
-    const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (force_ ? O_TRUNC : O_EXCL);
-    const int descriptor = ::open(path.c_str(), mode, 0644);
-    if (descriptor < 0)
-        throw ToolError(path + ": " + std::strerror(errno));
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto count = ::write(descriptor, text.data() + at, text.size() - at);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const auto reason = std::strerror(errno);
-            ::close(descriptor);
-            throw ToolError(path + ": " + reason);
-        }
-        at += static_cast<std::size_t>(count);
-    }
-    if (::close(descriptor) != 0)
-        throw ToolError(path + ": " + std::strerror(errno));
 }
 
 }  // namespace zorvane::notebin

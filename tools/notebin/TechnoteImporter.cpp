@@ -4,6 +4,7 @@
 #include "ParadoxTechnotes.h"
 #include "TableFile.h"
 #include "TechnoteInserter.h"
+#include "TechnoteJsonLines.h"
 #include "ToolError.h"
 #include "Utf8.h"
 
@@ -22,23 +23,54 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view paradoxExtension = ".db";
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
 
-bool isParadoxTable(const fs::path& path)
+std::string lowerExtension(const fs::path& path)
 {
     auto extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == paradoxExtension;
+    return extension;
 }
 
-std::string readFile(const std::string& path)
+bool isParadoxTable(const fs::path& path) { return lowerExtension(path) == paradoxExtension; }
+
+std::ifstream openFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw ToolError(path + ": cannot be read");
+    return file;
+}
+
+// By name, or by content: an extracted file starts with "Zorvane", a JSON
+// Lines file with its header object.
+bool isJsonLines(const fs::path& path)
+{
+    if (lowerExtension(path) == TechnoteJsonLines::extension)
+        return true;
+    auto file = openFile(path.string());
+    char start[utf8Bom.size() + 1] = {};
+    file.read(start, sizeof start);
+    const std::string_view read(start, static_cast<std::size_t>(file.gcount()));
+    return read.starts_with('{') || (read.starts_with(utf8Bom) && read.substr(utf8Bom.size()).starts_with('{'));
+}
+
+std::string readFile(const std::string& path)
+{
+    auto file = openFile(path);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+StoredTechnote storedOf(const Technote& technote)
+{
+    StoredTechnote stored;
+    const auto fields = fieldsOf(technote);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = textValue(*fields[i]);
+    return stored;
 }
 
 // The files of a folder in name order, leaving out hidden ones.
@@ -103,17 +135,39 @@ std::size_t TechnoteImporter::importSource(const std::string& source)
         throw ToolError(source + ": no such file or folder");
     else if (isParadoxTable(source))
         ParadoxTechnotes(source, options_.codePage).read([this](Technote&& t, const std::string& where) {
-            add(std::move(t), where);
+            add(t, where);
         });
     else
-        importExtracted(source);
+        importFile(source);
     return added_ - before;
 }
 
 void TechnoteImporter::importFolder(const std::string& folder)
 {
     for (const auto& path : folderFiles(folder))
-        importExtracted(path.string());
+        importFile(path.string());
+}
+
+void TechnoteImporter::importFile(const std::string& path)
+{
+    if (isJsonLines(path))
+        importJsonLines(path);
+    else
+        importExtracted(path);
+}
+
+void TechnoteImporter::importJsonLines(const std::string& path)
+{
+    auto file = openFile(path);
+    try {
+        TechnoteJsonLines::read(file, [&](StoredTechnote&& technote, std::size_t line) {
+            add(std::move(technote), path + ", line " + std::to_string(line));
+        });
+    } catch (const ToolError& e) {
+        const std::string message = e.what();
+        // What add() reports names the file already.
+        throw ToolError(message.starts_with(path) ? message : path + ": " + message);
+    }
 }
 
 void TechnoteImporter::importExtracted(const std::string& path)
@@ -124,10 +178,23 @@ void TechnoteImporter::importExtracted(const std::string& path)
     } catch (const ToolError& e) {
         throw ToolError(path + ": " + e.what());
     }
-    add(std::move(technote), path);
+    add(technote, path);
 }
 
-void TechnoteImporter::add(Technote&& technote, const std::string& where)
+// Text read from a text file or a Paradox table: a NUL byte in it is damage,
+// and SQLite's functions would take it for the end of the text.
+void TechnoteImporter::add(const Technote& technote, const std::string& where)
+{
+    const auto values = fieldsOf(technote);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i]->find('\0') != std::string::npos)
+            throw ToolError(where + ": " + std::string(TableSchema::technoteFields[i]) +
+                            " holds a NUL byte");
+    }
+    add(storedOf(technote), where);
+}
+
+void TechnoteImporter::add(StoredTechnote&& technote, const std::string& where)
 {
     fitToWidths(technote, where);
     if (inserter_)
@@ -136,15 +203,18 @@ void TechnoteImporter::add(Technote&& technote, const std::string& where)
     progress_.step();
 }
 
-void TechnoteImporter::fitToWidths(Technote& technote, const std::string& where)
+// Only text has a width; other storage classes are kept as they are.
+void TechnoteImporter::fitToWidths(StoredTechnote& technote, const std::string& where)
 {
-    const auto values = fieldsOf(technote);
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < technote.size(); ++i) {
+        auto* text = std::get_if<std::string>(&technote[i]);
         const auto width = widths_[i];
-        const auto length = utf8::length(*values[i]);
-        if (width == 0 || length <= width)
+        if (!text || width == 0)
             continue;
-        *values[i] = utf8::left(*values[i], width);
+        const auto length = utf8::length(*text);
+        if (length <= width)
+            continue;
+        *text = utf8::left(*text, width);
         progress_.note("notebin import: " + where + ": " + std::string(TableSchema::technoteFields[i]) + " cut to " +
                        std::to_string(width) + " characters (it had " + std::to_string(length) + ")");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgressLine.h"
+#include "StoredTechnote.h"
 #include "Technote.h"
 
 #include <array>
@@ -25,10 +26,11 @@ struct ImportOptions {
     bool progress = false;            // count on a terminal line
 };
 
-// Adds technotes to an existing table from extracted technote files (one, or
-// a folder of them) and Paradox tables (SOURCE.DB with its memo file), all in
-// one transaction: after any error nothing is added. A value longer than its
-// field is cut to the field's width, and each cut is reported.
+// Adds technotes to an existing table from notebin's JSON Lines files and
+// extracted technote files (one, or a folder of them) and Paradox tables
+// (SOURCE.DB with its memo file), all in one transaction: after any error
+// nothing is added. A text longer than its field is cut to the field's
+// width, and each cut is reported; text files' text may not hold NUL bytes.
 class TechnoteImporter {
 public:
     TechnoteImporter(std::string table, ImportOptions options, std::ostream& out, std::ostream& err);
@@ -40,9 +42,12 @@ public:
 private:
     std::size_t importSource(const std::string& source);
     void importFolder(const std::string& folder);
+    void importFile(const std::string& path);
     void importExtracted(const std::string& path);
-    void add(Technote&& technote, const std::string& where);
-    void fitToWidths(Technote& technote, const std::string& where);
+    void importJsonLines(const std::string& path);
+    void add(const Technote& technote, const std::string& where);
+    void add(StoredTechnote&& technote, const std::string& where);
+    void fitToWidths(StoredTechnote& technote, const std::string& where);
 
     std::string table_;
     ImportOptions options_;

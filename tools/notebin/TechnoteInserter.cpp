@@ -1,5 +1,6 @@
 #include "TechnoteInserter.h"
 
+#include "SqlValue.h"
 #include "TableSchema.h"
 
 namespace zorvane::notebin {
@@ -32,6 +33,14 @@ void TechnoteInserter::insert(const Technote& technote)
         else
             statement_.bindNoCopy(index, *text);
     }
+    statement_.exec();
+    statement_.reset();
+}
+
+void TechnoteInserter::insert(const StoredTechnote& technote)
+{
+    for (std::size_t i = 0; i < technote.size(); ++i)
+        bindValue(statement_, static_cast<int>(i) + 1, technote[i]);
     statement_.exec();
     statement_.reset();
 }

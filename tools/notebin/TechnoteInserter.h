@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoredTechnote.h"
 #include "Technote.h"
 
 #include <SQLiteCpp/Database.h>
@@ -15,6 +16,8 @@ public:
 
     // The text is bound without a copy: it must not change until this returns.
     void insert(const Technote& technote);
+    // Each value as it is, in its storage class: the empty text stays empty.
+    void insert(const StoredTechnote& technote);
 
 private:
     SQLite::Statement statement_;

@@ -1,0 +1,241 @@
+#include "ExportFolder.h"
+
+#include "ToolError.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace zorvane::notebin {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t bufferSize = 1 << 16;
+constexpr mode_t fileMode = 0644;
+constexpr mode_t folderMode = 0777;
+constexpr unsigned nameAttempts = 100;
+
+std::string randomSuffix()
+{
+    std::uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+        random = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random));
+    return text;
+}
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// A filesystem that keeps nothing to flush says so; that is no failure.
+bool synced(int descriptor) { return ::fsync(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
+
+bool syncFolder(const std::string& path)
+{
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool done = synced(folder);
+    ::close(folder);
+    return done;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const auto parent = fs::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+}  // namespace
+
+ExportFolder::ExportFolder(std::string folder, bool replace)
+    : folder_(withoutTrailingSlashes(std::move(folder)))
+    , replace_(replace)
+{
+    try {
+        makeStage();
+    } catch (...) {
+        removeStage();
+        throw;
+    }
+}
+
+ExportFolder::~ExportFolder()
+{
+    if (!published_)
+        removeStage();
+}
+
+void ExportFolder::makeStage()
+{
+    struct stat status {};
+    if (::stat(folder_.c_str(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode))
+            throw ToolError(folder_ + ": not a folder");
+        folderExisted_ = true;
+    } else if (errno != ENOENT) {
+        fail("", errno);
+    }
+    const auto home = folderExisted_ ? folder_ : parentOf(folder_);
+    if (!folderExisted_) {
+        std::vector<std::string> missing;
+        for (auto parent = home; ::access(parent.c_str(), F_OK) != 0 && errno == ENOENT; parent = parentOf(parent))
+            missing.insert(missing.begin(), parent);
+        for (const auto& parent : missing) {
+            if (::mkdir(parent.c_str(), folderMode) != 0)
+                throw ToolError(parent + ": " + std::strerror(errno));
+            madeParents_.push_back(parent);
+        }
+    }
+    for (unsigned attempt = 0; stage_.empty(); ++attempt) {
+        const auto stage = home + "/" + std::string(hiddenPrefix) + randomSuffix();
+        if (::mkdir(stage.c_str(), folderMode) == 0)
+            stage_ = stage;
+        else if (errno != EEXIST || attempt == nameAttempts)
+            fail("", errno);
+    }
+    stageDescriptor_ = ::open(stage_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (stageDescriptor_ < 0)
+        fail("", errno);
+}
+
+void ExportFolder::startFile(const std::string& name)
+{
+    finishFile();
+    file_ = ::openat(stageDescriptor_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, fileMode);
+    if (file_ < 0)
+        fail(name, errno);
+    names_.push_back(name);
+}
+
+void ExportFolder::write(std::string_view bytes)
+{
+    buffer_ += bytes;
+    if (buffer_.size() >= bufferSize)
+        flush();
+}
+
+void ExportFolder::flush()
+{
+    std::string_view rest = buffer_;
+    while (!rest.empty()) {
+        const auto count = ::write(file_, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            fail(names_.back(), count < 0 ? errno : EIO);
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    buffer_.clear();
+}
+
+void ExportFolder::finishFile()
+{
+    if (file_ < 0)
+        return;
+    flush();
+    if (!synced(file_))
+        fail(names_.back(), errno);
+    const int result = ::close(file_);
+    file_ = -1;
+    if (result != 0 && errno != EINTR)
+        fail(names_.back(), errno);
+}
+
+void ExportFolder::publish()
+{
+    finishFile();
+    if (!synced(stageDescriptor_))
+        fail("", errno);
+    if (folderExisted_) {
+        moveFilesIn();
+        published_ = true;
+        removeStage();
+    } else {
+        if (::renameat2(AT_FDCWD, stage_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_NOREPLACE) != 0)
+            fail("", errno);
+        published_ = true;
+        stage_.clear();
+        ::close(stageDescriptor_);
+        stageDescriptor_ = -1;
+    }
+    if (!syncFolder(folderExisted_ ? folder_ : parentOf(folder_)))
+        fail("", errno);
+}
+
+void ExportFolder::moveFilesIn()
+{
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const auto from = stage_ + "/" + names_[i];
+        const auto to = folder_ + "/" + names_[i];
+        bool exchanged = false;
+        int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EEXIST && replace_) {
+            // The old file goes into the stage, to be removed with it or put back.
+            struct stat status {};
+            if (::lstat(to.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+                errno = EISDIR;
+            else
+                result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+            exchanged = result == 0;
+        }
+        if (result != 0) {
+            const int error = errno;
+            undoMoves(i);
+            fail(names_[i], error);
+        }
+        replaced_.push_back(exchanged);
+    }
+}
+
+void ExportFolder::undoMoves(std::size_t moved)
+{
+    while (moved > 0) {
+        --moved;
+        const auto from = stage_ + "/" + names_[moved];
+        const auto to = folder_ + "/" + names_[moved];
+        ::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), replaced_[moved] ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    }
+    replaced_.clear();
+}
+
+void ExportFolder::removeStage() noexcept
+{
+    if (file_ >= 0)
+        ::close(file_);
+    file_ = -1;
+    if (!stage_.empty()) {
+        for (const auto& name : names_)
+            ::unlinkat(stageDescriptor_, name.c_str(), 0);
+        ::rmdir(stage_.c_str());
+        stage_.clear();
+    }
+    if (stageDescriptor_ >= 0)
+        ::close(stageDescriptor_);
+    stageDescriptor_ = -1;
+    if (!published_) {
+        for (auto parent = madeParents_.rbegin(); parent != madeParents_.rend(); ++parent)
+            ::rmdir(parent->c_str());
+    }
+}
+
+void ExportFolder::fail(const std::string& name, int error) const
+{
+    throw ToolError((name.empty() ? folder_ : folder_ + "/" + name) + ": " + std::strerror(error));
+}
+
+}  // namespace zorvane::notebin
