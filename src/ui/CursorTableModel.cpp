@@ -30,6 +30,19 @@ CursorTableModel::CursorTableModel(DataSource& source, QStringList fieldNames, Q
     reload();
 }
 
+QVariant CursorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnTitles_.size())
+        return columnTitles_.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void CursorTableModel::setColumnTitles(QStringList titles)
+{
+    columnTitles_ = std::move(titles);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void CursorTableModel::reload()
 {
     // Counting may take in other programs' changes, which asks for a reload again.

@@ -24,6 +24,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The columns' titles, which screen readers say for the cells.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void setColumnTitles(QStringList titles);
 
     // The row of the cursor's current record (or of the new one); -1 for none.
     int cursorRow() const;
@@ -45,6 +48,7 @@ private:
 
     DataSource& source_;
     QStringList fieldNames_;
+    QStringList columnTitles_;
     std::vector<std::size_t> fieldIndexes_;
     int rows_ = 0;
     int insertRow_ = -1;

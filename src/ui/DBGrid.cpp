@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DeferredFailures.h"
+#include "FocusFrame.h"
 #include "FocusReason.h"
 
 #include <QHeaderView>
@@ -30,6 +31,7 @@ DBGrid::DBGrid(DataSource& source, const QStringList& fieldNames, QWidget* paren
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    new FocusFrame(*this);
     for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
                         &DataSource::editStateChanged, &DataSource::currentRecordChanged})
         connect(&source, signal, this, [this] { DeferredFailures::react([this] { showCursorRow(); }); });

@@ -1,5 +1,6 @@
 #include "DBMemo.h"
 
+#include "FocusFrame.h"
 #include "KeptCaret.h"
 
 #include <QContextMenuEvent>
@@ -24,6 +25,7 @@ DBMemo::DBMemo(DataSource& source, const QString& fieldName, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    new FocusFrame(*this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_)
             binding_.markTyped();

@@ -1,5 +1,7 @@
 #include "FormParts.h"
 
+#include "LabelledComboBox.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +29,28 @@ QString acceleratorAsRichText(const QString& caption, bool underline)
         shown += character;
     }
     return shown;
+}
+
+QString spokenCaption(const QString& caption)
+{
+    QString spoken;
+    for (qsizetype at = 0; at < caption.size(); ++at) {
+        if (caption.at(at) == QLatin1Char('&') && at + 1 < caption.size())
+            ++at;  // the letter after the mark, or "&" itself for "&&"
+        spoken += caption.at(at);
+    }
+    spoken = spoken.trimmed();
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
+
+void setSpokenName(QWidget& control, const QString& name, const QString& hint)
+{
+    control.setAccessibleName(name);
+    control.setAccessibleDescription(hint);
+    if (auto* box = qobject_cast<QComboBox*>(&control))
+        nameByAccessibleName(*box);
 }
 
 QLabel* makeLabel(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy)

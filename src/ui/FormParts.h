@@ -20,6 +20,13 @@ QFont formFont();
 // A label at (left, top) whose accelerator focuses `buddy` (none: it names no control).
 QLabel* makeLabel(QWidget* page, const char* name, const char* caption, int left, int top, QWidget* buddy);
 
+// A caption as a screen reader says it: without accelerator marks and a
+// trailing " :" ("Delphi &Version :" is "Delphi Version").
+QString spokenCaption(const QString& caption);
+
+// What a screen reader says for `control`: its name and, when it has a hint, that hint.
+void setSpokenName(QWidget& control, const QString& name, const QString& hint = {});
+
 // A caption's accelerator ("Delphi &Version :") as rich text, its letter
 // underlined when `underline`, "&&" as one "&".
 QString acceleratorAsRichText(const QString& caption, bool underline);

@@ -31,12 +31,27 @@ TechNoteControls makeTechNoteControls(QWidget* page, DataSource& source, const T
     c.Information->setObjectName(QStringLiteral("Information"));
     c.Information->setGeometry(16, 120, 601, 215);
 
-    c.Label1 = makeLabel(page, "Label1", "To&pic : ", 8, 8, c.Topic);
-    c.Label3 = makeLabel(page, "Label3", "Delphi &Version :", 320, 8,
-                         lists.versionLabelNamesItsBox ? c.DelphiVersion : nullptr);
-    c.Label2 = makeLabel(page, "Label2", "&Category :", 8, 56, c.Category);
-    c.Label4 = makeLabel(page, "Label4", "Technote Source/&Author :", 320, 56, c.TechnoteSource);
-    c.Label5 = makeLabel(page, "Label5", "T&echnote :", 8, 104, c.Information);
+    // Each label names its control for screen readers too, also one whose accelerator focuses nothing.
+    struct Caption {
+        QLabel** label;
+        const char* name;
+        const char* text;
+        QPoint at;
+        QWidget* control;
+        bool focusesControl;
+    };
+    const Caption captions[] = {
+        {&c.Label1, "Label1", "To&pic : ", {8, 8}, c.Topic, true},
+        {&c.Label3, "Label3", "Delphi &Version :", {320, 8}, c.DelphiVersion, lists.versionLabelNamesItsBox},
+        {&c.Label2, "Label2", "&Category :", {8, 56}, c.Category, true},
+        {&c.Label4, "Label4", "Technote Source/&Author :", {320, 56}, c.TechnoteSource, true},
+        {&c.Label5, "Label5", "T&echnote :", {8, 104}, c.Information, true},
+    };
+    for (const auto& caption : captions) {
+        *caption.label = makeLabel(page, caption.name, caption.text, caption.at.x(), caption.at.y(),
+                                   caption.focusesControl ? caption.control : nullptr);
+        setSpokenName(*caption.control, spokenCaption(QString::fromLatin1(caption.text)));
+    }
 
     QWidget::setTabOrder(c.Topic, c.DelphiVersion);
     QWidget::setTabOrder(c.DelphiVersion, c.Category);

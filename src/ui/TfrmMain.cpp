@@ -101,6 +101,7 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     buildSystemMenu();
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    setSpokenName(*PageControl, QStringLiteral("Pages"));
     setCentralWidget(PageControl);
     SaveDialog = new TechnoteSaveDialog(
         [this](const QString& name) { return isTableFile(name.toStdString(), Table.path()); }, this);
@@ -175,11 +176,14 @@ void TfrmMain::buildMenu()
     connect(About1, &QAction::triggered, this, guardedSlot(this, &TfrmMain::About1Click));
 }
 
-QToolButton* TfrmMain::toolButton(const char* name, const char* hint, int picture, void (TfrmMain::*handler)())
+// A button shows only a picture: screen readers say the command it runs.
+QToolButton* TfrmMain::toolButton(const char* name, const char* command, const char* hint, int picture,
+                                  void (TfrmMain::*handler)())
 {
     auto* button = new QToolButton(ToolBar);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
+    setSpokenName(*button, QString::fromLatin1(command), button->toolTip());
     button->setIcon(ToolbarImageList.at(picture));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(toolButtonSide, toolButtonSide);
@@ -229,6 +233,7 @@ void TfrmMain::buildToolBar()
     WindowMenuButton = new QToolButton(ToolBar);
     WindowMenuButton->setObjectName(QStringLiteral("WindowMenuButton"));
     WindowMenuButton->setToolTip(QStringLiteral("Window menu (Alt+Space)"));
+    setSpokenName(*WindowMenuButton, QStringLiteral("Window menu"), WindowMenuButton->toolTip());
     WindowMenuButton->setIcon(programIcon());
     WindowMenuButton->setIconSize(QSize(16, 16));
     WindowMenuButton->setFixedSize(toolButtonSide, toolButtonSide);
@@ -238,21 +243,25 @@ void TfrmMain::buildToolBar()
                 showWindowMenuAt(WindowMenuButton->mapToGlobal(QPoint(0, WindowMenuButton->height())));
             }));
     ToolBar->addWidget(WindowMenuButton);
-    NewToolButton = toolButton("NewToolButton", "Add new technote", 0, &TfrmMain::Newtechnote1Click);
-    DeleteToolButton = toolButton("DeleteToolButton", "Delete current technote", 1, &TfrmMain::Deletetechnote1Click);
-    SaveToolButton = toolButton("SaveToolButton", "Save current technote", 2, &TfrmMain::Savetechnote1Click);
+    NewToolButton = toolButton("NewToolButton", "New technote", "Add new technote", 0, &TfrmMain::Newtechnote1Click);
+    DeleteToolButton = toolButton("DeleteToolButton", "Delete technote", "Delete current technote", 1,
+                                  &TfrmMain::Deletetechnote1Click);
+    SaveToolButton = toolButton("SaveToolButton", "Save technote", "Save current technote", 2,
+                                &TfrmMain::Savetechnote1Click);
     toolSeparator("ToolButton2");
-    ToolButton3 = toolButton("ToolButton3", "Extract current technote to file", 4, &TfrmMain::Extracttechnote1Click);
-    PrintToolButton = toolButton("PrintToolButton", "Print current technote", 3, &TfrmMain::Print1Click);
+    ToolButton3 = toolButton("ToolButton3", "Extract technote", "Extract current technote to file", 4,
+                             &TfrmMain::Extracttechnote1Click);
+    PrintToolButton = toolButton("PrintToolButton", "Print", "Print current technote", 3, &TfrmMain::Print1Click);
     toolSeparator("ToolButton1");
-    SearchToolButton = toolButton("SearchToolButton", "Search", 5, &TfrmMain::Search1Click);
+    SearchToolButton = toolButton("SearchToolButton", "Search", "Search", 5, &TfrmMain::Search1Click);
     toolSeparator("ToolButton4");
-    AboutToolButton = toolButton("AboutToolButton", "About", 7, &TfrmMain::About1Click);
+    AboutToolButton = toolButton("AboutToolButton", "About", "About", 7, &TfrmMain::About1Click);
     toolSeparator("ToolButton5");
-    CloseToolButton = toolButton("CloseToolButton", "Close", 8, &TfrmMain::Close1Click);
+    CloseToolButton = toolButton("CloseToolButton", "Close", "Close", 8, &TfrmMain::Close1Click);
     toolSeparator("ToolButton6");
-    ToolButton7 = toolButton("ToolButton7", "Previous technote in table", 9, &TfrmMain::ToolButton7Click);
-    ToolButton8 = toolButton("ToolButton8", "Next technote in table", 10, &TfrmMain::ToolButton8Click);
+    ToolButton7 = toolButton("ToolButton7", "Previous technote", "Previous technote in table", 9,
+                             &TfrmMain::ToolButton7Click);
+    ToolButton8 = toolButton("ToolButton8", "Next technote", "Next technote in table", 10, &TfrmMain::ToolButton8Click);
 }
 
 void TfrmMain::buildIndexPage()
@@ -265,6 +274,8 @@ void TfrmMain::buildIndexPage()
 
     DBIndex = new DBGrid(*DataSource, gridFields, Index);
     DBIndex->setObjectName(QStringLiteral("DBIndex"));
+    DBIndex->rows().setColumnTitles(headerTexts);
+    setSpokenName(*DBIndex, QStringLiteral("Technotes"));
     DBIndex->setGeometry(8, 24, 609, 309);
     DBIndex->verticalHeader()->setDefaultSectionSize(DBIndex->fontMetrics().height() + 4);
     const int columnWidths[] = {108, 259, 91, 129};

@@ -122,7 +122,8 @@ private:
     void buildIndexPage();
     void buildTechNotePage();
     void buildStatusBar();
-    QToolButton* toolButton(const char* name, const char* hint, int picture, void (TfrmMain::*handler)());
+    QToolButton* toolButton(const char* name, const char* command, const char* hint, int picture,
+                            void (TfrmMain::*handler)());
     void toolSeparator(const char* name);
     void limitComboBoxes();
     void applyOuterSize();

@@ -32,6 +32,7 @@ TfrmResult::TfrmResult(const QString& tableDirectory, QWidget* parent)
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    setSpokenName(*PageControl, QStringLiteral("Pages"));
     PageControl->setGeometry(rect());
     buildIndexPage();
     buildTechNotePage();
@@ -52,10 +53,13 @@ void TfrmResult::buildIndexPage()
     Index = new QWidget;
     Index->setObjectName(QStringLiteral("Index"));
     PageControl->addTab(Index, QStringLiteral("Index"));
-    HeaderControl = makeHeaderStrip(Index, {"Title", "Delphi Version", "Technote Source"});
+    const QStringList titles = {"Title", "Delphi Version", "Technote Source"};
+    HeaderControl = makeHeaderStrip(Index, titles);
 
     DBIndex = new DBGrid(*DataSource, {"Topic", "DelphiVersion", "TechnoteSource"}, Index);
     DBIndex->setObjectName(QStringLiteral("DBIndex"));
+    DBIndex->rows().setColumnTitles(titles);
+    setSpokenName(*DBIndex, QStringLiteral("Technotes found"));
     DBIndex->move(8, 24);
     DBIndex->verticalHeader()->setDefaultSectionSize(DBIndex->fontMetrics().height() + 4);
     DBIndex->setColumnWidth(1, 91);

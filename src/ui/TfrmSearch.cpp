@@ -26,6 +26,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     auto* button = new QPushButton(parent->style()->standardIcon(glyph), QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
+    setSpokenName(*button, spokenCaption(button->text()), button->toolTip());
     button->setGeometry(geometry);
     button->setAutoDefault(true);  // Enter presses the button that has the focus
     return button;
@@ -47,6 +48,7 @@ TfrmSearch::TfrmSearch(QWidget* parent)
     SearchText = new QLineEdit(Search);
     SearchText->setObjectName(QStringLiteral("SearchText"));
     SearchText->setToolTip(QStringLiteral("Text to search for in topics"));
+    setSpokenName(*SearchText, spokenCaption(Search->title()), SearchText->toolTip());
     SearchText->setGeometry(16, 24, 297, 21);
     SearchText->setValidator(new UpperCaseValidator(SearchText));
     SearchText->setMaxLength(std::numeric_limits<int>::max());

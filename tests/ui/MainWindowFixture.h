@@ -8,6 +8,8 @@
 #include "TableProbe.h"
 #include "TempDir.h"
 #include "TfrmMain.h"
+#include "TfrmResult.h"
+#include "TfrmSearch.h"
 
 #include <QApplication>
 #include <QTest>
@@ -43,6 +45,13 @@ protected:
         frmMain = form.get();
     }
 
+    // The search dialog and the result window, over the same table, as the program makes them.
+    void openSearchWindows()
+    {
+        frmSearch = new TfrmSearch(form.get());
+        frmResult = new TfrmResult(QString::fromStdString(dir.path().string() + "/"), form.get());
+    }
+
     void showForm()
     {
         form->show();
@@ -64,6 +73,8 @@ protected:
         form.reset();
         AboutBox = nullptr;
         frmMain = nullptr;
+        frmSearch = nullptr;
+        frmResult = nullptr;
     }
 };
 

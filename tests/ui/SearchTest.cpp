@@ -30,15 +30,8 @@ protected:
                      {"DATABASE", "TTABLE RANGES", "1.0", "DESK", "t"},
                      {"STRINGS", "FORMAT AND STRINGS", "3.0", "TEAM", "s"}});
         openForm();
-        frmSearch = new TfrmSearch(form.get());
-        frmResult = new TfrmResult(QString::fromStdString(dir.path().string() + "/"), form.get());
+        openSearchWindows();
         showForm();
-    }
-    void TearDown() override
-    {
-        frmSearch = nullptr;
-        frmResult = nullptr;
-        MainWindowFixture::TearDown();
     }
 
     // Answers the dialog (types `text`, presses Search), then the result
