@@ -5,6 +5,7 @@
 #include "TfrmMain.h"
 #include "TfrmResult.h"
 #include "TfrmSearch.h"
+#include "ToolbarImages.h"
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Application application(argc, argv);
+    Application::setWindowIcon(desktopIcon());
     frmMain = new TfrmMain;
     AboutBox = new TAboutBox(frmMain);
     frmSearch = new TfrmSearch(frmMain);

@@ -6,10 +6,15 @@
 namespace zorvane {
 
 // The tool bar's 11 pictures of 16 x 16 pixels, numbered 0 to 10: the
-// desktop theme's icons where it has them, simple drawings of ours otherwise.
+// desktop theme's icons where it has them, otherwise our SVG pictures, drawn
+// in mid tones that read on a light and on a dark tool bar alike.
 QList<QIcon> toolbarImageList();
 
-// The program's icon, also shown by the About box.
+// The program's icon as the desktop shows it: the window icon.
+QIcon desktopIcon();
+
+// The program's icon inside its windows (the window menu button, the About
+// box): the desktop's, or on a light palette a darker variant that reads there.
 QIcon programIcon();
 
 }  // namespace zorvane
