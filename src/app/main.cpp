@@ -29,7 +29,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Application application(argc, argv);
-    Application::setWindowIcon(desktopIcon());
+    Application::setWindowIcon(programIcon());
+    // Lets the desktop match the windows to the installed launcher.
+    Application::setDesktopFileName(QStringLiteral("zorvane"));
     frmMain = new TfrmMain;
     AboutBox = new TAboutBox(frmMain);
     frmSearch = new TfrmSearch(frmMain);

@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zorvane"));
-    setWindowIcon(desktopIcon());
+    setWindowIcon(programIcon());
     setFont(formFont());
     setFixedSize(632, 414);
 

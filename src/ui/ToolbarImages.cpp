@@ -1,7 +1,5 @@
 #include "ToolbarImages.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QString>
 
 // The pictures are a resource of a static library, whose initialiser the
@@ -51,13 +49,6 @@ QList<QIcon> toolbarImageList()
     return icons;
 }
 
-QIcon desktopIcon() { return bundledPicture("zorvane.svg"); }
-
-QIcon programIcon()
-{
-    constexpr int middleLightness = 128;
-    const bool lightPalette = QGuiApplication::palette().color(QPalette::Window).lightness() >= middleLightness;
-    return lightPalette ? bundledPicture("zorvane-on-light.svg") : desktopIcon();
-}
+QIcon programIcon() { return bundledPicture("zorvane.svg"); }
 
 }  // namespace zorvane

@@ -10,11 +10,8 @@ namespace zorvane {
 // in mid tones that read on a light and on a dark tool bar alike.
 QList<QIcon> toolbarImageList();
 
-// The program's icon as the desktop shows it: the window icon.
-QIcon desktopIcon();
-
-// The program's icon inside its windows (the window menu button, the About
-// box): the desktop's, or on a light palette a darker variant that reads there.
+// The program's icon, the same the desktop shows: the window icon, the window
+// menu button and the About box.
 QIcon programIcon();
 
 }  // namespace zorvane

@@ -148,25 +148,15 @@ TEST_P(IconContrastTest, TheToolBarsPicturesReadOnItsBackground)
         expectReadable(form->ToolbarImageList.at(picture), QStringLiteral("picture %1").arg(picture));
 }
 
-// A picture "name-on-light.svg" stands in for "name.svg" on a light palette.
-TEST_P(IconContrastTest, EveryBundledPictureShownInThePaletteReadsOnTheToolBar)
+TEST_P(IconContrastTest, EveryBundledPictureReadsOnTheToolBar)
 {
-    const bool light = std::string_view(GetParam()) == "light";
-    const QString lightVariant = QStringLiteral("-on-light.svg");
     QStringList pictures;
     programIcon();  // the pictures are registered on first use
     for (QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.svg")}); it.hasNext();)
         pictures << it.next();
     EXPECT_GE(pictures.size(), 12) << "the tool bar's 11 pictures and the program's icon";
-    for (const auto& picture : pictures) {
-        const bool isVariant = picture.endsWith(lightVariant);
-        auto variant = picture;
-        variant.replace(QStringLiteral(".svg"), lightVariant);
-        const bool hasVariant = pictures.contains(variant);
-        if (light ? hasVariant : isVariant)
-            continue;
+    for (const auto& picture : pictures)
         expectReadable(QIcon(picture), picture);
-    }
 }
 
 TEST_P(IconContrastTest, TheAboutBoxShowsTheProgramsIconReadably)
