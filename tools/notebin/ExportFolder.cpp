@@ -1,5 +1,6 @@
 #include "ExportFolder.h"
 
+#include "FolderSync.h"
 #include "ToolError.h"
 
 #include <fcntl.h>
@@ -12,12 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 namespace zorvane::notebin {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t bufferSize = 1 << 16;
 constexpr mode_t fileMode = 0644;
@@ -39,25 +37,6 @@ std::string withoutTrailingSlashes(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-// A filesystem that keeps nothing to flush says so; that is no failure.
-bool synced(int descriptor) { return ::fsync(descriptor) == 0 || errno == EINVAL || errno == EROFS; }
-
-bool syncFolder(const std::string& path)
-{
-    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool done = synced(folder);
-    ::close(folder);
-    return done;
-}
-
-std::string parentOf(const std::string& path)
-{
-    const auto parent = fs::path(path).parent_path().string();
-    return parent.empty() ? "." : parent;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PartialFile.h"
 
+#include "FolderSync.h"
 #include "ToolError.h"
 
 #include <fcntl.h>
@@ -85,17 +86,6 @@ bool claim(const std::string& path)
     return true;
 }
 
-// Makes the rename survive a power cut.
-void syncFolderOf(const std::string& path)
-{
-    const auto folder = fs::path(path).parent_path();
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
 std::string temporaryFor(const std::string& target)
 {
     return target + PartialFile::marker + std::to_string(::getpid());
@@ -148,7 +138,7 @@ void PartialFile::putInPlace()
         }
         ::unlink(path_.c_str());
     }
-    syncFolderOf(target_);
+    syncFolder(parentOf(target_));  // makes the rename survive a power cut
 }
 
 std::optional<PartialFile::Origin> PartialFile::origin(const std::string& path)
