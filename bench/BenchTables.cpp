@@ -1,6 +1,6 @@
 #include "BenchTables.h"
 
-#include <SQLiteCpp/Database.h>
+#include "FloorConnection.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,8 +49,7 @@ void generate(const std::string& folder, std::int64_t technotes, const std::stri
     std::cerr << "making " << BenchTables::table(folder) << " (" << technotes << " technotes)\n";
     run({NOTEBIN_PATH, "generate", BenchTables::table(part), "--count", std::to_string(technotes)});
     if (!removedRows.empty()) {
-        SQLite::Database database(BenchTables::table(part), SQLite::OPEN_READWRITE);
-        database.exec("DELETE FROM Notebin WHERE " + removedRows);
+        FloorConnection(BenchTables::table(part)).execute("DELETE FROM Notebin WHERE " + removedRows);
     }
     std::filesystem::rename(part, folder);
 }

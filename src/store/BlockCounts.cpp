@@ -4,6 +4,6 @@
 
 namespace zorvane {
 
-bool BlockCounts::inPlace(SQLite::Database& database) { return SchemaObjects::allPresent(database, createSql, triggerSql); }
+bool BlockCounts::inPlace(Connection& connection) { return SchemaObjects::allPresent(connection, createSql, triggerSql); }
 
 }  // namespace zorvane

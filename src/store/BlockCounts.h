@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 #include <array>
 
@@ -41,7 +41,7 @@ public:
         "(SELECT Id >> 10 AS Block, count(*) AS Technotes FROM Notebin GROUP BY Id >> 10) AS t "
         "FULL JOIN NotebinBlocks AS b ON b.Block = t.Block WHERE b.Technotes IS NOT t.Technotes";
 
-    static bool inPlace(SQLite::Database& database);
+    static bool inPlace(Connection& connection);
 };
 
 }  // namespace zorvane

@@ -7,12 +7,13 @@
 namespace zorvane {
 namespace {
 
-std::string limitClause(std::int64_t limit, std::int64_t skip)
+// The limit and the skip are parameters like any value.
+SqlQuery limited(SqlQuery query, std::int64_t limit, std::int64_t skip)
 {
-    auto clause = " LIMIT " + std::to_string(limit);
-    if (skip > 0)
-        clause += " OFFSET " + std::to_string(skip);
-    return clause;
+    query.sql += " LIMIT ? OFFSET ?";
+    query.parameters.push_back(limit);
+    query.parameters.push_back(std::max<std::int64_t>(skip, 0));
+    return query;
 }
 
 }  // namespace
@@ -63,8 +64,9 @@ std::string CursorSql::where(const std::string& condition) const
     return " WHERE (" + filter + ") AND (" + condition + ")";
 }
 
-std::string CursorSql::orderBy(bool forward) const
+std::string CursorSql::orderBy(Direction walk) const
 {
+    const bool forward = walk == Direction::Forward;
     std::string clause = " ORDER BY ";
     for (const auto& column : schema_.order())
         clause += column.expression + (column.descending == forward ? " DESC, " : ", ");
@@ -73,8 +75,9 @@ std::string CursorSql::orderBy(bool forward) const
 
 // Rows that come after `key` in the walking direction. SQLite orders NULL
 // before any value, which the comparisons spell out for nullable columns.
-std::string CursorSql::after(const RecordKey& key, bool forward, std::vector<FieldValue>& parameters) const
+std::string CursorSql::after(const RecordKey& key, Direction walk, std::vector<FieldValue>& parameters) const
 {
+    const bool forward = walk == Direction::Forward;
     struct Part {
         std::string expression;
         bool ascending;  // in the walking direction
@@ -124,31 +127,31 @@ SqlQuery CursorSql::count() const
     return {countFrom() + where(""), filter_.condition.parameters};
 }
 
-SqlQuery CursorSql::edge(bool fromEnd, std::int64_t limit, std::int64_t skip, const Fields& fields) const
+SqlQuery CursorSql::edge(Direction walk, std::int64_t limit, std::int64_t skip, const Fields& fields) const
 {
-    return {select(fields) + where("") + orderBy(!fromEnd) + limitClause(limit, skip), filter_.condition.parameters};
+    return limited({select(fields) + where("") + orderBy(walk), filter_.condition.parameters}, limit, skip);
 }
 
-SqlQuery CursorSql::beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip,
+SqlQuery CursorSql::beyond(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip,
                            const Fields& fields) const
 {
     SqlQuery query{{}, filter_.condition.parameters};
-    const auto condition = after(key, forward, query.parameters);
-    query.sql = select(fields) + where(condition) + orderBy(forward) + limitClause(limit, skip);
-    return query;
+    const auto condition = after(key, walk, query.parameters);
+    query.sql = select(fields) + where(condition) + orderBy(walk);
+    return limited(std::move(query), limit, skip);
 }
 
-SqlQuery CursorSql::countBeyond(const RecordKey& key, bool forward) const
+SqlQuery CursorSql::countBeyond(const RecordKey& key, Direction walk) const
 {
     SqlQuery query{{}, filter_.condition.parameters};
-    const auto condition = after(key, forward, query.parameters);
+    const auto condition = after(key, walk, query.parameters);
     query.sql = countFrom() + where(condition);
     return query;
 }
 
-SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond(key, false); }
+SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond(key, Direction::Backward); }
 
-SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, true); }
+SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, Direction::Forward); }
 
 SqlQuery CursorSql::countBetween(std::int64_t after, std::int64_t upTo) const
 {
@@ -190,19 +193,20 @@ SqlQuery CursorSql::rowidByBlocks(std::int64_t number) const
             {number}};
 }
 
-SqlQuery CursorSql::rowidAt(std::int64_t skip, bool fromEnd) const
+SqlQuery CursorSql::rowidAt(std::int64_t skip, Direction walk) const
 {
-    return {"SELECT " + schema_.rowid() + " FROM " + schema_.quotedTable() + " INDEXED BY " +
-                filter_.countingIndex + where("") + orderBy(!fromEnd) + limitClause(1, skip),
-            filter_.condition.parameters};
+    return limited({"SELECT " + schema_.rowid() + " FROM " + schema_.quotedTable() + " INDEXED BY " +
+                        filter_.countingIndex + where("") + orderBy(walk),
+                    filter_.condition.parameters},
+                   1, skip);
 }
 
 SqlQuery CursorSql::startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields) const
 {
-    SqlQuery query{select(fields) + where(schema_.rowid() + " >= ?") + orderBy(true) + limitClause(limit, 0),
+    SqlQuery query{select(fields) + where(schema_.rowid() + " >= ?") + orderBy(Direction::Forward),
                    filter_.condition.parameters};
     query.parameters.push_back(rowid);
-    return query;
+    return limited(std::move(query), limit, 0);
 }
 
 SqlQuery CursorSql::stored(std::int64_t rowid) const
@@ -252,15 +256,15 @@ SqlQuery CursorSql::remove(std::int64_t rowid) const
     return {"DELETE FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() + " = ?", {rowid}};
 }
 
-Record CursorSql::read(const RowStatement& statement) const
+Record CursorSql::read(const Statement& statement, const TableSchema& schema)
 {
     Record record;
-    record.values.reserve(schema_.fields().size());
+    record.values.reserve(schema.fields().size());
     record.key.rowid = statement.integer(0);
     int column = 1;
-    for (std::size_t i = 0; i < schema_.order().size(); ++i)
+    for (std::size_t i = 0; i < schema.order().size(); ++i)
         record.key.order.push_back(statement.value(column++));
-    for (std::size_t i = 0; i < schema_.fields().size(); ++i)
+    for (std::size_t i = 0; i < schema.fields().size(); ++i)
         record.values.push_back(statement.value(column++));
     return record;
 }

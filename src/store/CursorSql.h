@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Direction.h"
 #include "Record.h"
 #include "RowFilter.h"
-#include "RowStatement.h"
-#include "SqlValue.h"
+#include "SqlQuery.h"
+#include "Statement.h"
 #include "TableSchema.h"
 
 #include <cstdint>
@@ -14,7 +15,8 @@ namespace zorvane {
 
 // The statements of a cursor over the rows of table Notebin that pass a
 // filter, in the record order. Rows are reached by key windows (keyset
-// paging), never by counting through the table.
+// paging), never by counting through the table. Every value is bound, so the
+// statements' texts are as few as the filters and field choices.
 class CursorSql {
 public:
     CursorSql(const TableSchema& schema, RowFilter filter);
@@ -24,10 +26,11 @@ public:
     // among the fields), the others left blank; all of them when it is empty.
     using Fields = std::vector<std::size_t>;
 
-    // The first (or, from the end, the last) `limit` rows in the order, after skipping `skip`.
-    SqlQuery edge(bool fromEnd, std::int64_t limit, std::int64_t skip = 0, const Fields& fields = {}) const;
-    // Rows strictly after (forward) or before `key`, skipping `skip` of them.
-    SqlQuery beyond(const RecordKey& key, bool forward, std::int64_t limit, std::int64_t skip = 0,
+    // The first `limit` rows met walking `walk` from its start (the first
+    // record Forward, the last Backward), after skipping `skip`.
+    SqlQuery edge(Direction walk, std::int64_t limit, std::int64_t skip = 0, const Fields& fields = {}) const;
+    // Rows met walking `walk` from just beyond `key`, skipping `skip` of them.
+    SqlQuery beyond(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip = 0,
                     const Fields& fields = {}) const;
     SqlQuery countBefore(const RecordKey& key) const;
     SqlQuery countAfter(const RecordKey& key) const;
@@ -39,8 +42,8 @@ public:
     // and the row id of record `number`.
     SqlQuery numberByBlocks(std::int64_t rowid) const;
     SqlQuery rowidByBlocks(std::int64_t number) const;
-    // The row id `skip` rows from the start (or end) of a counting index in record order.
-    SqlQuery rowidAt(std::int64_t skip, bool fromEnd) const;
+    // The row id `skip` rows from the start of a walk `walk` over a counting index in record order.
+    SqlQuery rowidAt(std::int64_t skip, Direction walk) const;
     // Up to `limit` rows from this row id on, for tables in row id order.
     SqlQuery startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields = {}) const;
     // The stored row with this row id, whether or not it passes the filter.
@@ -55,15 +58,15 @@ public:
     SqlQuery remove(std::int64_t rowid) const;
 
     // A record from the current row of a statement made by this class.
-    Record read(const RowStatement& statement) const;
+    static Record read(const Statement& statement, const TableSchema& schema);
 
 private:
     std::string select(const Fields& fields = {}) const;
     std::string countFrom() const;
     std::string where(const std::string& condition) const;
-    SqlQuery countBeyond(const RecordKey& key, bool forward) const;
-    std::string orderBy(bool forward) const;
-    std::string after(const RecordKey& key, bool forward, std::vector<FieldValue>& parameters) const;
+    SqlQuery countBeyond(const RecordKey& key, Direction walk) const;
+    std::string orderBy(Direction walk) const;
+    std::string after(const RecordKey& key, Direction walk, std::vector<FieldValue>& parameters) const;
 
     const TableSchema& schema_;
     RowFilter filter_;

@@ -17,7 +17,9 @@ public:
                                 int code = 0);
 
     const std::vector<std::string>& lines() const { return lines_; }
+    // SQLite's extended result code; 0 for the program's own failures.
     int code() const { return code_; }
+    bool fromEngine() const { return code_ != 0; }
 
 private:
     EngineError(std::vector<std::string> lines, int code);

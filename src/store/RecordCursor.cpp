@@ -6,15 +6,12 @@
 #include "Messages.h"
 #include "Utf8.h"
 
-#include <SQLiteCpp/Transaction.h>
+#include "Transaction.h"
 
 #include <algorithm>
 
 namespace zorvane {
 namespace {
-
-// Gaps in no more than this share of the row ids count as few.
-constexpr std::int64_t fewGapsShare = 8;
 
 bool editing(CursorState state) { return state == CursorState::Edit || state == CursorState::Insert; }
 
@@ -56,30 +53,15 @@ void RecordCursor::addListener(CursorListener* listener) { listeners_.push_back(
 
 void RecordCursor::removeListener(CursorListener* listener) { std::erase(listeners_, listener); }
 
-// Counts and record numbers go over an index in row id order, else over the
-// narrowest index: never over the table's own pages, which hold the bodies.
-RowFilter RecordCursor::filter(TableFile& file) const
-{
-    RowFilter all;
-    if (!file.schema().order().empty())
-        return all;
-    all.countedByBlock = file.hasBlockCounts();
-    if (const auto& index = file.indexes().rowidIndex()) {
-        all.countingIndex = *index;
-        all.countingIndexInOrder = true;
-    } else if (auto narrowest = file.indexes().narrowestHolding({})) {
-        all.countingIndex = *narrowest;
-    }
-    return all;
-}
+RowFilter RecordCursor::filter(TableFile& file) const { return RecordPositions::allRows(file); }
 
 void RecordCursor::applyFilter(RowFilter filter)
 {
     filter_ = std::move(filter);
     sql_ = makeSql();
     // Rows posted here belong to the cursor whatever the filter says; only a count sees them.
-    count_ = pinned_.empty() ? filter_.count : std::nullopt;
-    rowidSpan_.reset();
+    const auto count = pinned_.empty() ? filter_.count : std::nullopt;
+    positions_ = std::make_unique<RecordPositions>(*queries_, file_->schema(), *sql_, filter_, count);
 }
 
 std::unique_ptr<CursorSql> RecordCursor::makeSql() const
@@ -94,67 +76,6 @@ std::unique_ptr<CursorSql> RecordCursor::makeSql() const
     return std::make_unique<CursorSql>(file_->schema(), std::move(rows));
 }
 
-// --- engine access ---------------------------------------------------------
-
-std::vector<Record> RecordCursor::fetch(const SqlQuery& query)
-{
-    return file_->guarded([&] {
-        auto& statement = file_->rowStatement(query.sql);
-        statement.bind(query.parameters);
-        std::vector<Record> records;
-        while (statement.step())
-            records.push_back(sql_->read(statement));
-        statement.reset();
-        return records;
-    });
-}
-
-std::optional<Record> RecordCursor::fetchOne(const SqlQuery& query)
-{
-    auto records = fetch(query);
-    if (records.empty())
-        return std::nullopt;
-    return std::move(records.front());
-}
-
-std::int64_t RecordCursor::scalar(const SqlQuery& query) { return integers(query).front(); }
-
-std::optional<std::int64_t> RecordCursor::nullableScalar(const SqlQuery& query)
-{
-    return file_->guarded([&]() -> std::optional<std::int64_t> {
-        auto& statement = file_->statement(query.sql);
-        bindValues(statement, query.parameters);
-        const bool found = statement.executeStep() && !statement.getColumn(0).isNull();
-        const auto value = found ? std::optional(statement.getColumn(0).getInt64()) : std::nullopt;
-        statement.tryReset();
-        return value;
-    });
-}
-
-std::vector<std::int64_t> RecordCursor::integers(const SqlQuery& query)
-{
-    return file_->guarded([&] {
-        auto& statement = file_->statement(query.sql);
-        bindValues(statement, query.parameters);
-        statement.executeStep();
-        std::vector<std::int64_t> values;
-        for (int column = 0; column < statement.getColumnCount(); ++column)
-            values.push_back(statement.getColumn(column).getInt64());
-        // An unfinished statement would hold its read transaction open.
-        statement.tryReset();
-        return values;
-    });
-}
-
-void RecordCursor::execute(const SqlQuery& query)
-{
-    file_->guarded([&] {
-        auto& statement = file_->statement(query.sql);
-        bindValues(statement, query.parameters);
-        statement.exec();
-    });
-}
-
 // --- opening and closing ---------------------------------------------------
 
 void RecordCursor::Open()
@@ -163,16 +84,18 @@ void RecordCursor::Open()
         return;
     auto file = TableFile::open(path());
     file_ = std::move(file);
+    queries_ = std::make_unique<TableQueries>(*file_);
     try {
         // The version first: a change made while the filter is being found shows at the next refresh.
-        dataVersion_ = file_->guarded([&] { return file_->dataVersion(); });
+        dataVersion_ = file_->dataVersion();
         applyFilter(filter(*file_));
-        current_ = fetchOne(sql_->edge(false, 1));
+        current_ = fetchOne(sql_->edge(Direction::Forward, 1));
     } catch (...) {
+        positions_.reset();
         sql_.reset();
+        queries_.reset();
         file_.reset();
         current_.reset();
-        count_.reset();
         throw;
     }
     lock_ = std::make_unique<RecordLock>(path());
@@ -187,15 +110,15 @@ void RecordCursor::Close()
     if (!active())
         return;
     lock_.reset();
+    positions_.reset();
     sql_.reset();
+    queries_.reset();
     file_.reset();
     current_.reset();
     currentGone_ = false;
     buffer_.clear();
     modified_ = false;
     position_.reset();
-    count_.reset();
-    rowidSpan_.reset();
     filter_ = {};
     pinned_.clear();
     state_ = CursorState::Closed;
@@ -222,10 +145,10 @@ void RecordCursor::requireWritable() const
 void RecordCursor::refresh()
 {
     requireOpen();
-    const auto version = file_->guarded([&] { return file_->dataVersion(); });
+    const auto version = file_->dataVersion();
     if (version == dataVersion_)
         return;
-    file_->guarded([&] { file_->takeInSchemaChanges(); });
+    file_->takeInSchemaChanges();
     applyFilter(filter(*file_));
     position_.reset();
     if (state_ == CursorState::Browse)
@@ -257,7 +180,7 @@ void RecordCursor::readCurrentAgain()
 {
     currentGone_ = false;
     if (!current_)
-        current_ = fetchOne(sql_->edge(false, 1));
+        current_ = fetchOne(sql_->edge(Direction::Forward, 1));
     else if (auto fresh = fetchOne(sql_->member(current_->key.rowid)))
         current_ = std::move(fresh);
     else
@@ -266,10 +189,10 @@ void RecordCursor::readCurrentAgain()
 
 void RecordCursor::reposition(const RecordKey& gone)
 {
-    if (auto following = fetchOne(sql_->beyond(gone, true, 1))) {
+    if (auto following = fetchOne(sql_->beyond(gone, Direction::Forward, 1))) {
         current_ = std::move(following);
     } else {
-        current_ = fetchOne(sql_->beyond(gone, false, 1));
+        current_ = fetchOne(sql_->beyond(gone, Direction::Backward, 1));
         position_.reset();
     }
 }
@@ -281,7 +204,7 @@ std::int64_t RecordCursor::recordCount()
     requireOpen();
     refresh();
     try {
-        return countedRows();
+        return positions_->count();
     } catch (const EngineError&) {
         return -1;
     }
@@ -302,94 +225,8 @@ std::int64_t RecordCursor::anchorNumber()
     if (!current_)
         return 0;
     if (!position_)
-        position_ = numberOf(current_->key);
+        position_ = positions_->numberOf(current_->key);
     return *position_;
-}
-
-bool RecordCursor::walksRowids() const
-{
-    return file_->schema().order().empty() && filter_.condition.sql.empty();
-}
-
-// The row ids missing between the lowest and the highest.
-std::int64_t RecordCursor::RowidSpan::gaps() const
-{
-    // Unsigned: the difference of two row ids may not fit a signed number.
-    const auto ids = static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) + 1;
-    return rows == 0 ? 0 : static_cast<std::int64_t>(std::min<std::uint64_t>(ids - rows, INT64_MAX));
-}
-
-std::int64_t RecordCursor::countedRows()
-{
-    if (!count_)
-        count_ = scalar(sql_->count());
-    return *count_;
-}
-
-// Like the count, valid until another program's change is taken in or this cursor writes.
-const RecordCursor::RowidSpan& RecordCursor::rowidSpan()
-{
-    if (!rowidSpan_) {
-        const auto rows = countedRows();
-        const auto edges = integers(sql_->rowidEdges());
-        rowidSpan_ = RowidSpan{rows, edges.at(0), edges.at(1)};
-    }
-    return *rowidSpan_;
-}
-
-// Without gaps in the row ids, a record's number is its distance from the
-// first; else it comes from the counts per block when the table has them.
-// Otherwise the rows on the nearer side of it are counted, which steps
-// through index entries one by one: few gaps let an index jump most of the way.
-std::int64_t RecordCursor::numberOf(const RecordKey& key)
-{
-    if (!walksRowids())
-        return scalar(sql_->countBefore(key)) + 1;
-    const auto& span = rowidSpan();
-    const auto gaps = span.gaps();
-    if (gaps == 0)
-        return key.rowid - span.lowest + 1;
-    if (filter_.countedByBlock)
-        return scalar(sql_->numberByBlocks(key.rowid));
-    if (filter_.countingIndexInOrder && gaps <= span.rows / fewGapsShare)
-        return numberAmongFewGaps(key.rowid, span);
-    if (key.rowid - span.lowest > span.highest - key.rowid)
-        return span.rows - scalar(sql_->countAfter(key));
-    return scalar(sql_->countBefore(key)) + 1;
-}
-
-// With at most `gaps` row ids missing before it, a record stands no more than
-// `gaps` places before its place in a table without them. The index skips
-// (cheaply, by OFFSET) to that earliest place; what lies between that record
-// and this one spans no more than `gaps` row ids, and is counted. From the end alike.
-std::int64_t RecordCursor::numberAmongFewGaps(std::int64_t rowid, const RowidSpan& span)
-{
-    const auto gaps = span.gaps();
-    const bool fromEnd = rowid - span.lowest > span.highest - rowid;
-    const auto skip = (fromEnd ? span.highest - rowid : rowid - span.lowest) - gaps;
-    if (skip <= 0) {
-        const RecordKey key{rowid, {}};
-        return fromEnd ? span.rows - scalar(sql_->countAfter(key)) : scalar(sql_->countBefore(key)) + 1;
-    }
-    const auto anchor = scalar(sql_->rowidAt(skip, fromEnd));
-    if (fromEnd)
-        return span.rows - skip - scalar(sql_->countBetween(rowid, anchor));
-    return skip + 1 + scalar(sql_->countBetween(anchor, rowid));
-}
-
-// The row id of record `number` (of a cursor that walks row ids) when no
-// rows need reading to find it.
-std::optional<std::int64_t> RecordCursor::rowidAtNumber(std::int64_t number)
-{
-    const auto& span = rowidSpan();
-    if (span.gaps() == 0)
-        return span.lowest + number - 1;
-    if (filter_.countedByBlock)
-        return nullableScalar(sql_->rowidByBlocks(number));
-    if (!filter_.countingIndexInOrder)
-        return std::nullopt;
-    const bool fromEnd = number - 1 > span.rows - number;
-    return scalar(sql_->rowidAt(fromEnd ? span.rows - number : number - 1, fromEnd));
 }
 
 // --- moving ------------------------------------------------------------------
@@ -406,7 +243,7 @@ void RecordCursor::settle()
         Cancel();
 }
 
-void RecordCursor::moveTo(std::optional<Record> record, std::optional<std::int64_t> position)
+void RecordCursor::becomeCurrent(std::optional<Record> record, std::optional<std::int64_t> position)
 {
     if (!record)
         return;
@@ -425,17 +262,18 @@ void RecordCursor::MoveBy(std::int64_t distance)
     refresh();
     if (!current_ || distance == 0)
         return;
-    const bool forward = distance > 0;
-    const auto steps = forward ? distance : -distance;
-    auto target = fetchOne(sql_->beyond(current_->key, forward, 1, steps - 1));
+    const auto walk = distance > 0 ? Direction::Forward : Direction::Backward;
+    const auto steps = distance > 0 ? distance : -distance;
+    auto target = fetchOne(sql_->beyond(current_->key, walk, 1, steps - 1));
     std::optional<std::int64_t> position;
     if (target && position_)
         position = *position_ + distance;
+    // Past the last record in the walk's direction: the last one it meets.
     if (!target)
-        target = fetchOne(sql_->edge(forward, 1));
+        target = fetchOne(sql_->edge(opposite(walk), 1));
     if (target && target->key == current_->key)
         return;
-    moveTo(std::move(target), position);
+    becomeCurrent(std::move(target), position);
 }
 
 void RecordCursor::MoveTo(const RecordKey& key, std::optional<std::int64_t> number)
@@ -448,21 +286,21 @@ void RecordCursor::MoveTo(const RecordKey& key, std::optional<std::int64_t> numb
     // A post while settling may have renumbered the records.
     if (writes_ != writesBefore)
         number.reset();
-    moveTo(fetchOne(sql_->member(key.rowid)), number);
+    becomeCurrent(fetchOne(sql_->member(key.rowid)), number);
 }
 
 void RecordCursor::First()
 {
     settle();
     refresh();
-    moveTo(fetchOne(sql_->edge(false, 1)), 1);
+    becomeCurrent(fetchOne(sql_->edge(Direction::Forward, 1)), 1);
 }
 
 void RecordCursor::Last()
 {
     settle();
     refresh();
-    moveTo(fetchOne(sql_->edge(true, 1)), count_);
+    becomeCurrent(fetchOne(sql_->edge(Direction::Backward, 1)), positions_->knownCount());
 }
 
 // --- changing ----------------------------------------------------------------
@@ -545,23 +383,21 @@ Record RecordCursor::storedAsRead()
 // can fail any more.
 Record RecordCursor::write()
 {
-    return file_->guarded([&] {
-        SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
-        std::int64_t rowid;
-        if (state_ == CursorState::Insert) {
-            execute(sql_->insert(buffer_));
-            rowid = file_->database().getLastInsertRowid();
-        } else {
-            rowid = current_->key.rowid;
-            const auto stored = storedAsRead();
-            execute(sql_->update(rowid, buffer_, stored.values));
-        }
-        auto written = fetchOne(sql_->stored(rowid));
-        if (!written)
-            throw EngineError(messages::recordDeleted, file_->context());
-        transaction.commit();
-        return std::move(*written);
-    });
+    Transaction transaction(file_->connection());
+    std::int64_t rowid;
+    if (state_ == CursorState::Insert) {
+        queries_->run(sql_->insert(buffer_));
+        rowid = file_->connection().lastInsertRowid();
+    } else {
+        rowid = current_->key.rowid;
+        const auto stored = storedAsRead();
+        queries_->run(sql_->update(rowid, buffer_, stored.values));
+    }
+    auto written = fetchOne(sql_->stored(rowid));
+    if (!written)
+        throw EngineError(messages::recordDeleted, file_->context());
+    transaction.commit();
+    return std::move(*written);
 }
 
 void RecordCursor::Post()
@@ -580,6 +416,7 @@ void RecordCursor::pin(std::int64_t rowid)
         return;
     pinned_.insert(rowid);
     sql_ = makeSql();
+    positions_->use(*sql_);
 }
 
 void RecordCursor::finishPost(Record written, bool inserted)
@@ -589,9 +426,10 @@ void RecordCursor::finishPost(Record written, bool inserted)
     pin(written.key.rowid);
     current_ = std::move(written);
     currentGone_ = false;
-    if (inserted && count_)
-        ++*count_;
-    rowidSpan_.reset();
+    if (inserted)
+        positions_->rowAdded();
+    else
+        positions_->rowRewritten();
     // An edit keeps a record's place when the order is that of row ids; any other post may move it.
     if (inserted || !file_->schema().order().empty())
         position_.reset();
@@ -651,17 +489,15 @@ void RecordCursor::Delete()
     bool last = false;
     try {
         // The neighbour is found before the commit: once committed, nothing can fail any more.
-        file_->guarded([&] {
-            SQLite::Transaction transaction(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
-            storedAsRead();
-            execute(sql_->remove(key.rowid));
-            following = fetchOne(sql_->beyond(key, true, 1));
-            if (!following) {
-                last = true;
-                following = fetchOne(sql_->beyond(key, false, 1));
-            }
-            transaction.commit();
-        });
+        Transaction transaction(file_->connection());
+        storedAsRead();
+        queries_->run(sql_->remove(key.rowid));
+        following = fetchOne(sql_->beyond(key, Direction::Forward, 1));
+        if (!following) {
+            last = true;
+            following = fetchOne(sql_->beyond(key, Direction::Backward, 1));
+        }
+        transaction.commit();
     } catch (...) {
         if (!locked)
             lock_->release();
@@ -670,9 +506,7 @@ void RecordCursor::Delete()
     lock_->release();
     resetEditing();
     ++writes_;
-    if (count_)
-        --*count_;
-    rowidSpan_.reset();
+    positions_->rowRemoved();
     current_ = std::move(following);
     if (last)
         position_ = current_ && position_ ? std::optional<std::int64_t>(*position_ - 1) : std::nullopt;
@@ -731,35 +565,14 @@ std::optional<RecordKey> RecordCursor::currentKey() const
 std::vector<Record> RecordCursor::rowsFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields)
 {
     requireOpen();
-    number = std::max<std::int64_t>(number, 1);
-    if (walksRowids()) {
-        if (number > rowidSpan().rows)
-            return {};
-        if (const auto rowid = rowidAtNumber(number))
-            return fetch(sql_->startingAt(*rowid, limit, fields));
-    }
-    return rowsCountedFrom(number, limit, fields);
+    return positions_->rowsFrom(number, limit, fields);
 }
 
-// Counting through the rows from the nearer end of the order, when the number of rows is known.
-std::vector<Record> RecordCursor::rowsCountedFrom(std::int64_t number, std::int64_t limit,
-                                                  const CursorSql::Fields& fields)
-{
-    if (!count_ || number - 1 <= *count_ - number)
-        return fetch(sql_->edge(false, limit, number - 1, fields));
-    if (number > *count_)
-        return {};
-    const auto last = std::min(number + limit - 1, *count_);
-    auto rows = fetch(sql_->edge(true, last - number + 1, *count_ - last, fields));
-    std::reverse(rows.begin(), rows.end());
-    return rows;
-}
-
-std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit,
+std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, Direction walk, std::int64_t limit,
                                        const CursorSql::Fields& fields)
 {
     requireOpen();
-    return fetch(from ? sql_->beyond(*from, forward, limit, 0, fields) : sql_->edge(!forward, limit, 0, fields));
+    return queries_->records(from ? sql_->beyond(*from, walk, limit, 0, fields) : sql_->edge(walk, limit, 0, fields));
 }
 
 }  // namespace zorvane

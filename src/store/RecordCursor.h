@@ -3,11 +3,14 @@
 #include "CursorListener.h"
 #include "CursorSql.h"
 #include "CursorState.h"
+#include "Direction.h"
 #include "Field.h"
 #include "Record.h"
 #include "RecordLock.h"
+#include "RecordPositions.h"
 #include "RowFilter.h"
 #include "TableFile.h"
+#include "TableQueries.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +34,8 @@ namespace zorvane {
 // which Cancel replaces by the record as stored now (or its neighbour). The
 // count moves only when a row was really added or removed. The grid keeps
 // its highlight on this record (DBGrid), and the windows' tests walk random
-// commands against plain SQL to prove it.
+// commands against plain SQL to prove it. Counting and numbering records is
+// RecordPositions' part.
 class RecordCursor {
 public:
     explicit RecordCursor(std::string name);
@@ -89,11 +93,11 @@ public:
 
     // The stored current record; while inserting, the one the new record stands ahead of.
     std::optional<RecordKey> currentKey() const;
-    // Up to `limit` rows after (or before) `from` in the record order; from the
-    // first (or last) row without `from`. For grids that read in windows; as
+    // Up to `limit` rows met walking `walk` from just beyond `from`; from the
+    // start of the walk without `from`. For grids that read in windows; as
     // these reads come from painting, they take in no changes of other programs.
     // The rows hold the values of `fields` only (all when it is empty).
-    std::vector<Record> rows(const std::optional<RecordKey>& from, bool forward, std::int64_t limit,
+    std::vector<Record> rows(const std::optional<RecordKey>& from, Direction walk, std::int64_t limit,
                              const CursorSql::Fields& fields = {});
     // Up to `limit` rows from record number `number` on: for jumps, where no
     // neighbouring key is at hand.
@@ -124,7 +128,8 @@ private:
     Record storedAsRead();
     Record write();
     void finishPost(Record written, bool inserted);
-    void moveTo(std::optional<Record> record, std::optional<std::int64_t> position);
+    // Makes `record` the current one, if there is one, and tells the listeners.
+    void becomeCurrent(std::optional<Record> record, std::optional<std::int64_t> position);
     void readCurrentAgain();
     void reposition(const RecordKey& gone);
     void refreshForChange();
@@ -132,31 +137,7 @@ private:
     void pin(std::int64_t rowid);
     void applyFilter(RowFilter filter);
     std::unique_ptr<CursorSql> makeSql() const;
-
-    // Record numbers and the rows at them, from indexes rather than by
-    // walking the table.
-    struct RowidSpan {
-        std::int64_t rows;
-        std::int64_t lowest;
-        std::int64_t highest;
-        std::int64_t gaps() const;
-    };
-    bool walksRowids() const;
-    std::int64_t countedRows();
-    const RowidSpan& rowidSpan();
-    std::int64_t numberOf(const RecordKey& key);
-    std::int64_t numberAmongFewGaps(std::int64_t rowid, const RowidSpan& span);
-    std::optional<std::int64_t> rowidAtNumber(std::int64_t number);
-    std::vector<Record> rowsCountedFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields);
-
-    std::vector<Record> fetch(const SqlQuery& query);
-    std::optional<Record> fetchOne(const SqlQuery& query);
-    std::int64_t scalar(const SqlQuery& query);
-    // The first row's values, read as integers.
-    std::vector<std::int64_t> integers(const SqlQuery& query);
-    // The first column of the first row; none for no row or NULL.
-    std::optional<std::int64_t> nullableScalar(const SqlQuery& query);
-    void execute(const SqlQuery& query);
+    std::optional<Record> fetchOne(const SqlQuery& query) { return queries_->record(query); }
 
     template <class... Args, class... Values>
     void notify(void (CursorListener::*event)(Args...), const Values&... values);
@@ -167,7 +148,9 @@ private:
     std::string tableName_ = "Notebin.DB";
 
     std::unique_ptr<TableFile> file_;
+    std::unique_ptr<TableQueries> queries_;
     std::unique_ptr<CursorSql> sql_;
+    std::unique_ptr<RecordPositions> positions_;
     std::unique_ptr<RecordLock> lock_;
 
     CursorState state_ = CursorState::Closed;
@@ -177,8 +160,6 @@ private:
     std::vector<FieldValue> buffer_;
     bool modified_ = false;
     std::optional<std::int64_t> position_;
-    std::optional<std::int64_t> count_;
-    std::optional<RowidSpan> rowidSpan_;
     RowFilter filter_;
     std::int64_t dataVersion_ = 0;
     std::int64_t writes_ = 0;  // posts and deletes through this cursor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlValue.h"
+#include "SqlQuery.h"
 
 #include <cstdint>
 #include <optional>

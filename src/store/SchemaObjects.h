@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 #include <array>
 #include <cstddef>
@@ -13,14 +13,14 @@ namespace zorvane {
 class SchemaObjects {
 public:
     template <std::size_t N>
-    static bool allPresent(SQLite::Database& database, const char* table, const std::array<const char*, N>& triggers)
+    static bool allPresent(Connection& connection, const char* table, const std::array<const char*, N>& triggers)
     {
         std::vector<const char*> all{table};
         all.insert(all.end(), triggers.begin(), triggers.end());
-        return allPresent(database, all);
+        return allPresent(connection, all);
     }
 
-    static bool allPresent(SQLite::Database& database, const std::vector<const char*>& sqls);
+    static bool allPresent(Connection& connection, const std::vector<const char*>& sqls);
 };
 
 }  // namespace zorvane

@@ -47,9 +47,12 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path, error);
 }
 
-bool needsImmutableOpen(const SQLite::Exception& e, const std::string& path)
+// The primary result code, without the extended one's detail.
+int primaryCode(const EngineError& e) { return e.code() & 0xff; }
+
+bool needsImmutableOpen(const EngineError& e, const std::string& path)
 {
-    const int code = e.getErrorCode();
+    const int code = primaryCode(e);
     return exists(path) && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
            (::access(path.c_str(), W_OK) != 0 || !folderWritable(path));
 }
@@ -58,19 +61,19 @@ bool sideFilesExist(const std::string& path) { return exists(path + "-wal") && e
 
 // SQLite says no more than that it could not open the file; the user wants to
 // know why, and what would help.
-EngineError openFailure(const SQLite::Exception& e, const std::string& path, const std::vector<std::string>& context)
+EngineError openFailure(const EngineError& e, const std::string& path, const std::vector<std::string>& context)
 {
-    const int code = e.getExtendedErrorCode();
-    if (e.getErrorCode() == SQLITE_NOTADB)
+    const int code = e.code();
+    if (primaryCode(e) == SQLITE_NOTADB)
         return EngineError::closedBy(messages::notADatabase, context, messages::technoteTableNeeded, code);
-    if (e.getErrorCode() == SQLITE_CANTOPEN) {
+    if (primaryCode(e) == SQLITE_CANTOPEN) {
         std::error_code error;
         if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found)
             return EngineError::closedBy(messages::tableFileMissing, context, messages::makeTable, code);
         if (::access(path.c_str(), R_OK) != 0)
             return EngineError::closedBy(messages::tableFileUnreadable, context, messages::readPermissionNeeded, code);
     }
-    return EngineError::closedBy(e.what(), context, messages::tableCannotOpen, code);
+    return EngineError::closedBy(e.lines().front(), context, messages::tableCannotOpen, code);
 }
 
 }  // namespace
@@ -85,33 +88,32 @@ std::vector<std::string> fileContext(const std::string& path)
 // open (its side files exist). Otherwise nobody has it open, and it is read
 // immutable: SQLite then ignores side files and takes no locks, so it must
 // be opened again as soon as another program opens the file.
-TableFile::Connection TableFile::connect(const std::string& path, Access access)
+TableFile::Opened TableFile::connect(const std::string& path, Access access)
 {
-    const int flags = access == Access::ReadWrite ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY;
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     try {
         // A plain path, not a URI: characters such as '?' stay part of the name.
-        return {open(path, flags), false};
-    } catch (const SQLite::Exception& e) {
+        return {open(path, flags, path), false};
+    } catch (const EngineError& e) {
         if (!needsImmutableOpen(e, path))
             throw;
     }
     if (sideFilesExist(path)) {
         try {
-            return {open(path, SQLite::OPEN_READONLY), false};
-        } catch (const SQLite::Exception&) {
+            return {open(path, SQLITE_OPEN_READONLY, path), false};
+        } catch (const EngineError&) {
             // Side files this user may not read: only the immutable way is left.
         }
     }
-    return {open(immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI), true};
+    return {open(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path), true};
 }
 
-std::unique_ptr<SQLite::Database> TableFile::open(const std::string& name, int flags)
+std::unique_ptr<Connection> TableFile::open(const std::string& name, int flags, const std::string& path)
 {
-    // A connection serves one cursor on one thread: SQLite need not lock it on every call.
-    auto database = std::make_unique<SQLite::Database>(name, flags | SQLite::OPEN_NOMUTEX, busyTimeoutMs);
+    auto connection = std::make_unique<Connection>(name, flags, fileContext(path), busyTimeoutMs);
     // Reading the schema is what makes SQLite look at the file at all.
-    database->exec("SELECT count(*) FROM sqlite_schema");
-    return database;
+    connection->execute("SELECT count(*) FROM sqlite_schema");
+    return connection;
 }
 
 std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
@@ -121,27 +123,29 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
     if (std::filesystem::is_directory(path, error))
         throw EngineError::closedBy(messages::tableFileIsFolder, context, messages::moveFolderAway, SQLITE_CANTOPEN);
     try {
-        auto connection = connect(path, access);
-        const bool readOnly =
-            sqlite3_db_readonly(connection.database->getHandle(), "main") == 1 || !folderWritable(path);
+        auto opened = connect(path, access);
+        const bool readOnly = opened.connection->readOnly() || !folderWritable(path);
         if (!readOnly)
-            connection.database->exec("PRAGMA synchronous = FULL");
-        auto schema = TableSchema::read(*connection.database, context);
+            opened.connection->execute("PRAGMA synchronous = FULL");
+        auto schema = TableSchema::read(*opened.connection);
         std::unique_ptr<TableFile> file(
-            new TableFile(path, access, std::move(connection.database), readOnly, std::move(schema)));
-        file->watchWhileImmutable(connection.immutable);
+            new TableFile(path, access, std::move(opened.connection), readOnly, std::move(schema)));
+        file->watchWhileImmutable(opened.immutable);
         file->readIndexes();
         return file;
-    } catch (const SQLite::Exception& e) {
+    } catch (const EngineError& e) {
+        // The table's own faults are told as they are; the engine's get the file's story.
+        if (!e.fromEngine())
+            throw;
         throw openFailure(e, path, context);
     }
 }
 
-TableFile::TableFile(std::string path, Access access, std::unique_ptr<SQLite::Database> database, bool readOnly,
+TableFile::TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
                      TableSchema schema)
     : path_(std::move(path))
     , access_(access)
-    , database_(std::move(database))
+    , connection_(std::move(connection))
     , readOnly_(readOnly)
     , schema_(std::move(schema))
 {
@@ -163,14 +167,14 @@ void TableFile::watchWhileImmutable(bool immutable)
 
 // Another program opened, wrote or closed the file since it was opened
 // immutable: a new connection sees what it did, through the side files if
-// they are there now. Statements of the old connection go first.
+// they are there now. A statement of the old connection still held keeps it
+// open until released.
 void TableFile::reopen()
 {
-    auto connection = connect(path_, access_);
+    auto opened = connect(path_, access_);
     statements_.clear();
-    rowStatements_.clear();
-    database_ = std::move(connection.database);
-    watchWhileImmutable(connection.immutable);
+    connection_ = std::move(opened.connection);
+    watchWhileImmutable(opened.immutable);
     readIndexes();
     lastDataVersion_ = -1;  // a new connection counts afresh: its first count stands for a change
 }
@@ -186,48 +190,22 @@ void TableFile::takeInSchemaChanges()
 void TableFile::readIndexes()
 {
     schemaVersion_ = schemaVersion();
-    indexes_ = TableIndexes::read(*database_, schema_);
+    indexes_ = TableIndexes::read(*connection_, schema_);
     // Both know rows by Id: only where Id is the row id are they the table's rows.
     const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");
-    hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*database_);
-    hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*database_);
+    hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*connection_);
+    hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*connection_);
 }
 
-namespace {
-
-// Statements with numbers written into them (a skip, a limit) differ from
-// jump to jump: the caches start over rather than grow without end. No
-// caller holds a statement while asking for another.
-constexpr std::size_t statementsKept = 200;
-
-template <class Cache>
-typename Cache::mapped_type& cacheSlot(Cache& cache, const std::string& sql)
+HeldStatement TableFile::statement(const std::string& sql)
 {
-    if (cache.size() >= statementsKept && !cache.contains(sql))
-        cache.clear();
-    return cache[sql];
-}
-
-}  // namespace
-
-SQLite::Statement& TableFile::statement(const std::string& sql)
-{
-    auto& slot = cacheSlot(statements_, sql);
-    if (!slot) {
-        slot = std::make_unique<SQLite::Statement>(*database_, sql);
-    } else {
-        slot->tryReset();
-        slot->clearBindings();
-    }
-    return *slot;
-}
-
-RowStatement& TableFile::rowStatement(const std::string& sql)
-{
-    auto& slot = cacheSlot(rowStatements_, sql);
-    if (!slot)
-        slot = std::make_unique<RowStatement>(database_->getHandle(), sql);
-    return *slot;
+    auto& kept = statements_[sql];
+    if (!kept)
+        kept = std::make_shared<Statement>(*connection_, sql, Statement::Lifetime::Kept);
+    else if (kept.use_count() > 1)
+        return HeldStatement(std::make_shared<Statement>(*connection_, sql));
+    kept->bindAll({});
+    return HeldStatement(kept);
 }
 
 std::int64_t TableFile::dataVersion()
@@ -244,13 +222,10 @@ std::int64_t TableFile::dataVersion()
 
 std::int64_t TableFile::pragmaValue(const char* pragma)
 {
-    auto& query = statement(pragma);
-    query.executeStep();
-    const auto value = query.getColumn(0).getInt64();
-    query.tryReset();
-    return value;
+    auto query = statement(pragma);
+    query->step();
+    return query->integer(0);
 }
 
-std::vector<std::string> TableFile::context() const { return fileContext(path_); }
 
 }  // namespace zorvane

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "Connection.h"
 #include "EngineError.h"
-#include "RowStatement.h"
+#include "HeldStatement.h"
 #include "TableIndexes.h"
 #include "TableSchema.h"
-
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Exception.h>
-#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
 #include <memory>
@@ -47,43 +44,34 @@ public:
     bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
     // Whether the table has notebin's technote counts per block of row ids, complete with their triggers.
     bool hasBlockCounts() const { return hasBlockCounts_; }
-    SQLite::Database& database() { return *database_; }
+    Connection& connection() { return *connection_; }
 
-    // A prepared statement for `sql`, reset and with its bindings cleared.
-    SQLite::Statement& statement(const std::string& sql);
-    // The same, for reading many rows.
-    RowStatement& rowStatement(const std::string& sql);
+    // A prepared statement for `sql`, kept for the next use once released.
+    // Asked for while a caller still holds it, it comes as a statement of its
+    // own, so no caller's read is ever reset by another's.
+    HeldStatement statement(const std::string& sql);
+    // How many statements are kept: as many as there are texts, never more.
+    std::size_t keptStatements() const { return statements_.size(); }
 
     // Changes when another connection has committed to the file since the
     // last call. A file read immutable is opened again here once another
-    // program has opened or changed it; no statement may be held across.
+    // program has opened or changed it.
     std::int64_t dataVersion();
     // Looks for indexes, block counts and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
     void takeInSchemaChanges();
 
-    std::vector<std::string> context() const;
-
-    // Runs `action`, turning an SQLite failure into an EngineError naming the file.
-    template <class Action>
-    decltype(auto) guarded(Action&& action)
-    {
-        try {
-            return action();
-        } catch (const SQLite::Exception& e) {
-            throw EngineError(e.what(), context(), e.getExtendedErrorCode());
-        }
-    }
+    const std::vector<std::string>& context() const { return connection_->context(); }
 
 private:
-    struct Connection {
-        std::unique_ptr<SQLite::Database> database;
+    struct Opened {
+        std::unique_ptr<Connection> connection;
         bool immutable;
     };
-    static Connection connect(const std::string& path, Access access);
-    static std::unique_ptr<SQLite::Database> open(const std::string& name, int flags);
+    static Opened connect(const std::string& path, Access access);
+    static std::unique_ptr<Connection> open(const std::string& name, int flags, const std::string& path);
 
-    TableFile(std::string path, Access access, std::unique_ptr<SQLite::Database> database, bool readOnly,
+    TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
               TableSchema schema);
     void watchWhileImmutable(bool immutable);
     void reopen();
@@ -93,7 +81,7 @@ private:
 
     std::string path_;
     Access access_;
-    std::unique_ptr<SQLite::Database> database_;
+    std::unique_ptr<Connection> connection_;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
     std::int64_t dataVersion_ = 0;        // ours, across connections
@@ -103,8 +91,8 @@ private:
     bool hasTopicSearchIndex_ = false;
     bool hasBlockCounts_ = false;
     std::int64_t schemaVersion_ = -1;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
-    std::unordered_map<std::string, std::unique_ptr<RowStatement>> rowStatements_;
+    // One per statement text; the texts are few, as values are always bound.
+    std::unordered_map<std::string, std::shared_ptr<Statement>> statements_;
 };
 
 std::vector<std::string> fileContext(const std::string& path);

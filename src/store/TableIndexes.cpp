@@ -1,6 +1,6 @@
 #include "TableIndexes.h"
 
-#include <SQLiteCpp/Statement.h>
+#include "Statement.h"
 
 #include <algorithm>
 
@@ -22,27 +22,27 @@ std::size_t columnWidth(const TableSchema& schema, const std::string& column)
     return field.kind == FieldKind::Text && field.width > 0 ? field.width : unknownWidth;
 }
 
-std::vector<std::string> indexColumns(SQLite::Database& database, const std::string& index)
+std::vector<std::string> indexColumns(Connection& connection, const std::string& index)
 {
     std::vector<std::string> columns;
-    SQLite::Statement query(database, "SELECT coalesce(name, '') FROM pragma_index_info(?) ORDER BY seqno");
+    Statement query(connection, "SELECT coalesce(name, '') FROM pragma_index_info(?) ORDER BY seqno");
     query.bind(1, index);
-    while (query.executeStep())
-        columns.push_back(query.getColumn(0).getString());
+    while (query.step())
+        columns.push_back(query.text(0));
     return columns;
 }
 
 }  // namespace
 
-TableIndexes TableIndexes::read(SQLite::Database& database, const TableSchema& schema)
+TableIndexes TableIndexes::read(Connection& connection, const TableSchema& schema)
 {
     TableIndexes indexes;
     // A partial index lacks rows: it cannot count them.
-    SQLite::Statement list(database, "SELECT name FROM pragma_index_list(?) WHERE partial = 0 ORDER BY name");
+    Statement list(connection, "SELECT name FROM pragma_index_list(?) WHERE partial = 0 ORDER BY name");
     list.bind(1, std::string(TableSchema::tableName));
-    while (list.executeStep()) {
-        const auto name = list.getColumn(0).getString();
-        Index index{quoteIdentifier(name), indexColumns(database, name), rowidWidth};
+    while (list.step()) {
+        const auto name = list.text(0);
+        Index index{quoteIdentifier(name), indexColumns(connection, name), rowidWidth};
         for (const auto& column : index.columns)
             index.width += columnWidth(schema, column);
         if (!indexes.rowidIndex_ && !index.columns.empty() &&

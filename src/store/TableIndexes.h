@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Connection.h"
 #include "TableSchema.h"
-
-#include <SQLiteCpp/Database.h>
 
 #include <cstddef>
 #include <optional>
@@ -17,7 +16,7 @@ namespace zorvane {
 // the technotes' bodies, which fill the table's own pages.
 class TableIndexes {
 public:
-    static TableIndexes read(SQLite::Database& database, const TableSchema& schema);
+    static TableIndexes read(Connection& connection, const TableSchema& schema);
 
     // An index that starts with the row id alias: its entries come in row id
     // order, so a count of the rows before a row id reads only part of it.

@@ -3,8 +3,8 @@
 #include "EngineError.h"
 #include "Format.h"
 #include "Messages.h"
+#include "Statement.h"
 
-#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,24 +69,23 @@ Field fieldOf(const ColumnInfo& column, std::size_t index, const std::vector<std
     return field;
 }
 
-std::vector<ColumnInfo> columnsOf(SQLite::Database& database, const std::string& table)
+std::vector<ColumnInfo> columnsOf(Connection& connection, const std::string& table)
 {
     std::vector<ColumnInfo> columns;
-    SQLite::Statement query(database, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid");
+    Statement query(connection, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid");
     query.bind(1, table);
-    while (query.executeStep())
-        columns.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(),
-                           query.getColumn(2).getInt() != 0, query.getColumn(3).getInt()});
+    while (query.step())
+        columns.push_back({query.text(0), query.text(1), query.integer(2) != 0, static_cast<int>(query.integer(3))});
     return columns;
 }
 
-std::optional<std::string> primaryKeyIndex(SQLite::Database& database, const std::string& table)
+std::optional<std::string> primaryKeyIndex(Connection& connection, const std::string& table)
 {
-    SQLite::Statement index(database, "SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'");
+    Statement index(connection, "SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'");
     index.bind(1, table);
-    if (!index.executeStep())
+    if (!index.step())
         return std::nullopt;
-    return index.getColumn(0).getString();
+    return index.text(0);
 }
 
 // A lone INTEGER PRIMARY KEY is the row id under another name, except one
@@ -99,21 +98,20 @@ bool isRowidAlias(const std::vector<ColumnInfo>& columns, const ColumnInfo& colu
 }
 
 // The primary key's columns as its index orders them (direction, collation).
-std::vector<OrderColumn> primaryKeyOrder(SQLite::Database& database, const std::string& index,
+std::vector<OrderColumn> primaryKeyOrder(Connection& connection, const std::string& index,
                                          const std::vector<ColumnInfo>& columns)
 {
     std::vector<OrderColumn> order;
-    SQLite::Statement keys(database,
-                           "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+    Statement keys(connection, "SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
     keys.bind(1, index);
-    while (keys.executeStep()) {
-        const auto name = keys.getColumn(0).getString();
-        const auto collation = keys.getColumn(2).getString();
+    while (keys.step()) {
+        const auto name = keys.text(0);
+        const auto collation = keys.text(2);
         auto expression = quoteIdentifier(name);
         if (!sameName(collation, "BINARY"))
             expression += " COLLATE " + quoteIdentifier(collation);
         const auto column = std::find_if(columns.begin(), columns.end(), [&](auto& c) { return c.name == name; });
-        order.push_back({expression, keys.getColumn(1).getInt() != 0, column != columns.end() && column->notNull});
+        order.push_back({expression, keys.integer(1) != 0, column != columns.end() && column->notNull});
     }
     return order;
 }
@@ -129,23 +127,24 @@ std::optional<std::string> freeRowidName(const std::vector<ColumnInfo>& columns)
 
 }  // namespace
 
-TableSchema TableSchema::read(SQLite::Database& database, const std::vector<std::string>& context)
+TableSchema TableSchema::read(Connection& connection)
 {
-    SQLite::Statement lookup(database, "SELECT name, type, wr FROM pragma_table_list "
-                                       "WHERE schema = 'main' AND name = ? COLLATE NOCASE");
+    const auto& context = connection.context();
+    Statement lookup(connection, "SELECT name, type, wr FROM pragma_table_list "
+                                 "WHERE schema = 'main' AND name = ? COLLATE NOCASE");
     lookup.bind(1, std::string(tableName));
-    if (!lookup.executeStep())
+    if (!lookup.step())
         throw EngineError::closedBy(messages::tableMissing, context, messages::technoteTableNeeded);
-    const auto table = lookup.getColumn(0).getString();
-    if (lookup.getColumn(1).getString() != "table")
+    const auto table = lookup.text(0);
+    if (lookup.text(1) != "table")
         throw EngineError::closedBy(messages::notATable, context, messages::technoteTableNeeded);
-    if (lookup.getColumn(2).getInt() != 0)
+    if (lookup.integer(2) != 0)
         throw EngineError::closedBy(messages::tableWithoutRowid, context, messages::rowidTableNeeded);
 
     TableSchema schema;
     schema.quotedTable_ = quoteIdentifier(table);
-    const auto columns = columnsOf(database, table);
-    const auto keyIndex = primaryKeyIndex(database, table);
+    const auto columns = columnsOf(connection, table);
+    const auto keyIndex = primaryKeyIndex(connection, table);
     for (const auto& column : columns) {
         if (isRowidAlias(columns, column, keyIndex.has_value())) {
             schema.rowid_ = quoteIdentifier(column.name);
@@ -165,7 +164,7 @@ TableSchema TableSchema::read(SQLite::Database& database, const std::vector<std:
             throw EngineError::closedBy(messages::rowidsHidden, context, messages::rowidsHiddenRemedy);
         schema.rowid_ = *name;
         if (keyIndex)
-            schema.order_ = primaryKeyOrder(database, *keyIndex, columns);
+            schema.order_ = primaryKeyOrder(connection, *keyIndex, columns);
     }
     return schema;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Connection.h"
 #include "Field.h"
-
-#include <SQLiteCpp/Database.h>
 
 #include <optional>
 #include <string>
@@ -26,10 +25,10 @@ public:
     static constexpr std::string_view technoteFields[] = {"Category", "Topic", "DelphiVersion", "TechnoteSource",
                                                           "Technote"};
 
-    // Reads and checks the structure; throws EngineError (with `context`) when
+    // Reads and checks the structure; throws EngineError (with the connection's context) when
     // the table is missing, is not an ordinary rowid table, lacks a field, has
     // a width that cannot be read or columns that hide every name of its row id.
-    static TableSchema read(SQLite::Database& database, const std::vector<std::string>& context);
+    static TableSchema read(Connection& connection);
 
     const std::vector<Field>& fields() const { return fields_; }
     std::optional<std::size_t> fieldIndex(std::string_view name) const;

@@ -1,10 +1,9 @@
 #include "TopicSearch.h"
 
 #include "JsonArray.h"
+#include "TableQueries.h"
 #include "TopicSearchIndex.h"
 #include "TrigramMatch.h"
-
-#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 
@@ -12,11 +11,10 @@ namespace zorvane {
 namespace {
 
 constexpr const char* topicField = "Topic";
+// SQLite reads a negative limit as none.
 constexpr std::int64_t noLimit = -1;
 
 std::string inList(const TableSchema& schema) { return schema.rowid() + " IN (SELECT value FROM json_each(?))"; }
-
-std::string limitClause(std::int64_t limit) { return limit < 0 ? "" : " LIMIT " + std::to_string(limit); }
 
 }  // namespace
 
@@ -64,17 +62,11 @@ std::optional<std::vector<std::int64_t>> TopicSearch::indexCandidates()
     return candidates;
 }
 
-std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, const std::vector<FieldValue>& parameters,
+std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, std::vector<FieldValue> parameters,
                                               std::int64_t limit)
 {
-    return file_.guarded([&] {
-        auto& query = file_.statement(sql + limitClause(limit));
-        bindValues(query, parameters);
-        std::vector<std::int64_t> found;
-        while (query.executeStep())
-            found.push_back(query.getColumn(0).getInt64());
-        return found;
-    });
+    parameters.push_back(limit);
+    return TableQueries(file_).column({sql + " LIMIT ?", std::move(parameters)});
 }
 
 RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const

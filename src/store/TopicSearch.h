@@ -27,8 +27,7 @@ public:
 private:
     std::optional<std::vector<std::int64_t>> indexCandidates();
     // Row ids of the rows meeting `condition`, at most `limit` of them.
-    std::vector<std::int64_t> rowids(const std::string& sql, const std::vector<FieldValue>& parameters,
-                                     std::int64_t limit);
+    std::vector<std::int64_t> rowids(const std::string& sql, std::vector<FieldValue> parameters, std::int64_t limit);
     RowFilter listed(std::vector<std::int64_t> rowids) const;
 
     TableFile& file_;

@@ -4,9 +4,9 @@
 
 namespace zorvane {
 
-bool TopicSearchIndex::inPlace(SQLite::Database& database)
+bool TopicSearchIndex::inPlace(Connection& connection)
 {
-    return SchemaObjects::allPresent(database, createSql, triggerSql);
+    return SchemaObjects::allPresent(connection, createSql, triggerSql);
 }
 
 }  // namespace zorvane

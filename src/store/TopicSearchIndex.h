@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 #include <array>
 
@@ -27,7 +27,7 @@ public:
         "INSERT INTO NotebinTopics(rowid, Topic) VALUES (new.Id, new.Topic); END",
     };
 
-    static bool inPlace(SQLite::Database& database);
+    static bool inPlace(Connection& connection);
 };
 
 }  // namespace zorvane

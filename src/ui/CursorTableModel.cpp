@@ -173,10 +173,10 @@ std::vector<Record> CursorTableModel::readPage(std::int64_t number) const
     try {
         const auto before = pages_.find(number - 1);
         if (before != pages_.end() && before->second.rows.size() == pageSize)
-            return cursor.rows(before->second.rows.back().key, true, pageSize, fieldIndexes_);
+            return cursor.rows(before->second.rows.back().key, Direction::Forward, pageSize, fieldIndexes_);
         const auto after = pages_.find(number + 1);
         if (after != pages_.end() && !after->second.rows.empty()) {
-            auto rows = cursor.rows(after->second.rows.front().key, false, pageSize, fieldIndexes_);
+            auto rows = cursor.rows(after->second.rows.front().key, Direction::Backward, pageSize, fieldIndexes_);
             std::reverse(rows.begin(), rows.end());
             return rows;
         }

@@ -75,25 +75,5 @@ TEST(CodePageTest, RefusesACodePageThisSystemDoesNotKnow)
     EXPECT_THROW(CodePage(4711), ToolError);
 }
 
-TEST(CodePageTest, RecognisesValidUtf8Only)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"", true},
-        {"plain ASCII", true},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
-        {"caf\xE9", false},            // Windows-1252
-        {"\xC0\xAF", false},           // overlong
-        {"\xE0\x80\xAF", false},       // overlong
-        {"\xED\xA0\x80", false},       // surrogate
-        {"\xF4\x90\x80\x80", false},   // past U+10FFFF
-        {"\xE2\x82", false},           // cut short
-        {"\x80", false},               // continuation alone
-    };
-    for (const auto& [text, valid] : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
-        EXPECT_EQ(CodePage::isUtf8(text), valid);
-    }
-}
-
 }  // namespace
 }  // namespace zorvane::notebin

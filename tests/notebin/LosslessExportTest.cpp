@@ -1,8 +1,9 @@
+#include "Connection.h"
 #include "NotebinToolFixture.h"
+#include "Statement.h"
 #include "TechnoteGenerator.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 namespace zorvane::test {
 namespace {
@@ -82,9 +83,9 @@ protected:
 
     void addGenerated() const
     {
-        SQLite::Database database(path, SQLite::OPEN_READWRITE);
-        SQLite::Statement insert(database, "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, "
-                                           "Technote) VALUES (?, ?, ?, ?, ?)");
+        Connection database(path, SQLITE_OPEN_READWRITE, {});
+        Statement insert(database, "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, "
+                                   "Technote) VALUES (?, ?, ?, ?, ?)");
         notebin::TechnoteGenerator generator(7);
         notebin::Technote technote;
         for (int i = 0; i < generatedCount; ++i) {
@@ -93,8 +94,7 @@ protected:
             int index = 0;
             for (const auto* value : notebin::fieldsOf(technote))
                 insert.bind(++index, *value);
-            insert.exec();
-            insert.reset();
+            insert.run();
         }
     }
 };

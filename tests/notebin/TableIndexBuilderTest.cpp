@@ -1,10 +1,10 @@
+#include "Connection.h"
 #include "TableCreator.h"
 #include "TableIndexBuilder.h"
 #include "TempDir.h"
 
+#include <sqlite3.h>
 #include <gtest/gtest.h>
-
-#include <SQLiteCpp/Database.h>
 
 #include <utility>
 #include <vector>
@@ -15,9 +15,9 @@ namespace {
 TEST(TableIndexBuilderTest, TellsHowManyOfTheMissingIndexesAreBuilt)
 {
     const test::TempDir dir;
-    SQLite::Database database(dir.file("Notebin.DB"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    database.exec(TableCreator::createTableSql);
-    database.exec("CREATE INDEX NotebinByTopic ON Notebin (Topic)");
+    Connection database(dir.file("Notebin.DB"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, {});
+    database.execute(TableCreator::createTableSql);
+    database.execute("CREATE INDEX NotebinByTopic ON Notebin (Topic)");
     std::vector<std::pair<std::size_t, std::size_t>> told;
     const auto added = TableIndexBuilder::addMissing(database, true, [&](std::size_t built, std::size_t total) {
         told.emplace_back(built, total);

@@ -185,7 +185,7 @@ TEST_F(CursorRecordTest, NextOnTheLastAndPriorOnTheFirstStay)
 
 TEST_F(CursorRecordTest, MoveToGoesToARecordByItsKey)
 {
-    const auto rows = table->rows(std::nullopt, true, 3);
+    const auto rows = table->rows(std::nullopt, Direction::Forward, 3);
     table->MoveTo(rows[2].key, 3);
     EXPECT_EQ(table->text("Topic"), "C");
     EXPECT_EQ(table->recordNumber(), 3);

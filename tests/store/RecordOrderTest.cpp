@@ -75,9 +75,9 @@ TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
 {
     const auto expected = column(GetParam().oracle);
     auto table = openTable();
-    auto firstThree = table->rows(std::nullopt, true, 3);
+    auto firstThree = table->rows(std::nullopt, Direction::Forward, 3);
     ASSERT_EQ(firstThree.size(), 3u);
-    auto rest = table->rows(firstThree.back().key, true, 100);
+    auto rest = table->rows(firstThree.back().key, Direction::Forward, 100);
     std::vector<std::string> topics;
     for (const auto& rows : {firstThree, rest}) {
         for (const auto& record : rows)
@@ -88,7 +88,7 @@ TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
     ASSERT_EQ(middle.size(), 2u);
     EXPECT_EQ(valueText(middle[0].values[1]), expected[2]);
     EXPECT_EQ(valueText(middle[1].values[1]), expected[3]);
-    auto lastTwo = table->rows(std::nullopt, false, 2);
+    auto lastTwo = table->rows(std::nullopt, Direction::Backward, 2);
     ASSERT_EQ(lastTwo.size(), 2u);
     EXPECT_EQ(valueText(lastTwo[0].values[1]), expected.back());
     EXPECT_EQ(valueText(lastTwo[1].values[1]), expected[expected.size() - 2]);
@@ -101,7 +101,7 @@ TEST_P(RecordOrderTest, RowWindowsHoldOnlyTheFieldsAskedFor)
     const std::vector<std::size_t> topicOnly = {1};
     std::vector<Record> rows = table->rowsFrom(1, 3, topicOnly);
     ASSERT_EQ(rows.size(), 3u);
-    const auto more = table->rows(rows.back().key, true, 100, topicOnly);
+    const auto more = table->rows(rows.back().key, Direction::Forward, 100, topicOnly);
     rows.insert(rows.end(), more.begin(), more.end());
     std::vector<std::string> topics;
     for (const auto& record : rows) {

@@ -1,10 +1,11 @@
+#include "Connection.h"
 #include "Query.h"
+#include "Statement.h"
 #include "StoreTest.h"
 #include "TechnoteGenerator.h"
 #include "TopicSearch.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 namespace zorvane::test {
 namespace {
@@ -56,13 +57,13 @@ protected:
     // an empty topic is blank, as NULL is.
     std::vector<std::int64_t> likeRowids(const std::string& text) const
     {
-        SQLite::Database database(path);
-        SQLite::Statement query(
-            database, "SELECT Id FROM Notebin WHERE Topic LIKE '%' || ? || '%' AND Topic <> '' ORDER BY Id");
+        Connection database(path, SQLITE_OPEN_READONLY, {});
+        Statement query(database,
+                        "SELECT Id FROM Notebin WHERE Topic LIKE '%' || ? || '%' AND Topic <> '' ORDER BY Id");
         query.bind(1, text);
         std::vector<std::int64_t> rowids;
-        while (query.executeStep())
-            rowids.push_back(query.getColumn(0).getInt64());
+        while (query.step())
+            rowids.push_back(query.integer(0));
         return rowids;
     }
 
@@ -80,7 +81,7 @@ protected:
         std::vector<std::int64_t> rowids;
         std::optional<RecordKey> last;
         while (true) {
-            const auto window = query.rows(last, true, 64);
+            const auto window = query.rows(last, Direction::Forward, 64);
             if (window.empty())
                 return rowids;
             for (const auto& record : window)
@@ -98,7 +99,7 @@ protected:
     std::vector<std::string> currentTopics()
     {
         std::vector<std::string> topics;
-        for (const auto& record : query.rows(std::nullopt, true, generatedTechnotes))
+        for (const auto& record : query.rows(std::nullopt, Direction::Forward, generatedTechnotes))
             topics.push_back(valueText(record.values[1]));
         return topics;
     }

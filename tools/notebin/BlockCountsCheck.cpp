@@ -2,40 +2,40 @@
 
 #include "BlockCounts.h"
 
-#include <SQLiteCpp/Statement.h>
+#include "Statement.h"
 
 #include <string>
 
 namespace zorvane::notebin {
 namespace {
 
-bool tableExists(SQLite::Database& database)
+bool tableExists(Connection& connection)
 {
-    SQLite::Statement query(database, "SELECT count(*) FROM main.sqlite_schema WHERE type = 'table' AND name = ? "
+    Statement query(connection, "SELECT count(*) FROM main.sqlite_schema WHERE type = 'table' AND name = ? "
                                       "COLLATE NOCASE");
-    query.bind(1, BlockCounts::name);
-    query.executeStep();
-    return query.getColumn(0).getInt() > 0;
+    query.bind(1, std::string(BlockCounts::name));
+    query.step();
+    return query.integer(0) > 0;
 }
 
-std::int64_t blocksDiffering(SQLite::Database& database)
+std::int64_t blocksDiffering(Connection& connection)
 {
-    SQLite::Statement query(database, std::string("SELECT count(*) FROM (") + BlockCounts::mismatchSql + ")");
-    query.executeStep();
-    return query.getColumn(0).getInt64();
+    Statement query(connection, std::string("SELECT count(*) FROM (") + BlockCounts::mismatchSql + ")");
+    query.step();
+    return query.integer(0);
 }
 
 }  // namespace
 
-CheckFinding BlockCountsCheck::run(SQLite::Database& database)
+CheckFinding BlockCountsCheck::run(Connection& connection)
 {
     const std::string name = BlockCounts::name;
-    if (!tableExists(database))
+    if (!tableExists(connection))
         return {true, "block counts: none"};
-    if (!BlockCounts::inPlace(database))
+    if (!BlockCounts::inPlace(connection))
         return {false, "block counts: " + name + " or its triggers are not as notebin makes them; Zorvane does "
                        "not use them: drop " + name + " and its triggers and run notebin index"};
-    const auto differing = blocksDiffering(database);
+    const auto differing = blocksDiffering(connection);
     if (differing == 0)
         return {true, "block counts: " + name + " match the table"};
     return {false, "block counts: " + name + " do not match the table in " + std::to_string(differing) +

@@ -2,7 +2,7 @@
 
 #include "CheckFinding.h"
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 namespace zorvane::notebin {
 
@@ -10,8 +10,8 @@ namespace zorvane::notebin {
 // still match the table, and whether their triggers are there to keep them so.
 class BlockCountsCheck {
 public:
-    // SQLite failures come out as SQLite::Exception.
-    static CheckFinding run(SQLite::Database& database);
+    // SQLite failures come out as EngineError.
+    static CheckFinding run(Connection& connection);
 };
 
 }  // namespace zorvane::notebin

@@ -83,29 +83,6 @@ std::string iconvToUtf8(std::string_view text, int number)
     return converted;
 }
 
-// Bytes a UTF-8 sequence starting with `lead` takes, 0 when it cannot start one.
-std::size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// The range the byte after `lead` must fall in: no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-bool secondByteFits(unsigned char lead, unsigned char second)
-{
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    return second >= low && second <= high;
-}
-
 }  // namespace
 
 CodePage::CodePage(int number) : number_(number)
@@ -117,25 +94,6 @@ CodePage::CodePage(int number) : number_(number)
 std::string CodePage::toUtf8(std::string_view text) const
 {
     return number_ == windows1252 ? windows1252ToUtf8(text) : iconvToUtf8(text, number_);
-}
-
-bool CodePage::isUtf8(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const auto length = sequenceLength(lead);
-        if (length == 0 || at + length > text.size())
-            return false;
-        if (length > 1 && !secondByteFits(lead, static_cast<unsigned char>(text[at + 1])))
-            return false;
-        for (std::size_t i = 2; i < length; ++i) {
-            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-                return false;
-        }
-        at += length;
-    }
-    return true;
 }
 
 }  // namespace zorvane::notebin

@@ -21,8 +21,6 @@ public:
     // Throws ToolError naming the first byte the code page does not define.
     std::string toUtf8(std::string_view text) const;
 
-    static bool isUtf8(std::string_view text);
-
 private:
     int number_;
 };

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "TextLines.h"
 #include "ToolError.h"
+#include "Utf8.h"
 
 #include <vector>
 
@@ -40,7 +41,7 @@ std::string decode(std::string_view bytes)
 {
     if (bytes.starts_with(utf8Bom))
         bytes.remove_prefix(utf8Bom.size());
-    if (CodePage::isUtf8(bytes))
+    if (utf8::valid(bytes))
         return std::string(bytes);
     return CodePage(CodePage::windows1252).toUtf8(bytes);
 }

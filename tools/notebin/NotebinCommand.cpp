@@ -14,7 +14,7 @@
 #include "TechnoteImporter.h"
 #include "ToolError.h"
 
-#include <SQLiteCpp/Transaction.h>
+#include "Transaction.h"
 
 #include <functional>
 #include <limits>
@@ -342,16 +342,13 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     if (file->readOnly())
         throw ToolError(path + ": the file cannot be written");
     ProgressLine progress(err, "notebin index: ", ProgressLine::onTerminal(), 0, "indexes");
-    const auto added = file->guarded([&] {
-        SQLite::Transaction transaction(file->database(), SQLite::TransactionBehavior::IMMEDIATE);
-        auto names = TableIndexBuilder::addMissing(file->database(), file->schema().rowid() == quoteIdentifier("Id"),
-                                                   [&](std::size_t built, std::size_t total) {
-                                                       progress.setTotal(total);
-                                                       progress.advanceTo(built);
-                                                   });
-        transaction.commit();
-        return names;
-    });
+    Transaction transaction(file->connection());
+    const auto added = TableIndexBuilder::addMissing(file->connection(), file->schema().rowid() == quoteIdentifier("Id"),
+                                                     [&](std::size_t built, std::size_t total) {
+                                                         progress.setTotal(total);
+                                                         progress.advanceTo(built);
+                                                     });
+    transaction.commit();
     progress.clear();
     std::string list;
     for (const auto& name : added)

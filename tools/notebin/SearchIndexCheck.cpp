@@ -2,7 +2,7 @@
 
 #include "TableSchema.h"
 
-#include <SQLiteCpp/Statement.h>
+#include "Statement.h"
 #include <sqlite3.h>
 
 #include <cctype>
@@ -18,14 +18,14 @@ constexpr const char* freshIndex = "zorvane_check_index";
 constexpr const char* storedEntries = "zorvane_check_stored";
 constexpr const char* freshEntries = "zorvane_check_fresh";
 
-std::optional<std::string> indexSql(SQLite::Database& database)
+std::optional<std::string> indexSql(Connection& connection)
 {
-    SQLite::Statement query(database, "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ? "
+    Statement query(connection, "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ? "
                                       "COLLATE NOCASE");
-    query.bind(1, SearchIndexCheck::indexName);
-    if (!query.executeStep())
+    query.bind(1, std::string(SearchIndexCheck::indexName));
+    if (!query.step())
         return std::nullopt;
-    return query.getColumn(0).getString();
+    return query.text(0);
 }
 
 // The arguments of "CREATE VIRTUAL TABLE ... USING fts5(...)", split at the
@@ -94,13 +94,13 @@ std::string joined(const std::vector<std::string>& parts)
     return text;
 }
 
-std::vector<std::string> indexColumns(SQLite::Database& database)
+std::vector<std::string> indexColumns(Connection& connection)
 {
     std::vector<std::string> columns;
-    SQLite::Statement query(database, "SELECT name FROM pragma_table_info(?)");
-    query.bind(1, SearchIndexCheck::indexName);
-    while (query.executeStep())
-        columns.push_back(quoteIdentifier(query.getColumn(0).getString()));
+    Statement query(connection, "SELECT name FROM pragma_table_info(?)");
+    query.bind(1, std::string(SearchIndexCheck::indexName));
+    while (query.step())
+        columns.push_back(quoteIdentifier(query.text(0)));
     return columns;
 }
 
@@ -146,25 +146,25 @@ struct Fingerprint {
     bool operator==(const Fingerprint&) const = default;
 };
 
-Fingerprint fingerprint(SQLite::Database& database, const char* entries)
+Fingerprint fingerprint(Connection& connection, const char* entries)
 {
-    SQLite::Statement query(database, std::string("SELECT count(*), ") + fingerprintFunction +
+    Statement query(connection, std::string("SELECT count(*), ") + fingerprintFunction +
                                           "(term, doc, col, offset) FROM temp." + entries);
-    query.executeStep();
-    return {query.getColumn(0).getInt64(), query.getColumn(1).getInt64()};
+    query.step();
+    return {query.integer(0), query.integer(1)};
 }
 
-void dropCheckTables(SQLite::Database& database)
+void dropCheckTables(Connection& connection)
 {
     for (const char* table : {freshEntries, storedEntries, freshIndex})
-        database.exec(std::string("DROP TABLE IF EXISTS temp.") + table);
+        connection.execute(std::string("DROP TABLE IF EXISTS temp.") + table);
 }
 
 }  // namespace
 
-SearchIndexCheck::Result SearchIndexCheck::run(SQLite::Database& database)
+SearchIndexCheck::Result SearchIndexCheck::run(Connection& connection)
 {
-    const auto sql = indexSql(database);
+    const auto sql = indexSql(connection);
     if (!sql)
         return {true, "search index: none"};
     auto arguments = moduleArguments(*sql);
@@ -173,19 +173,19 @@ SearchIndexCheck::Result SearchIndexCheck::run(SQLite::Database& database)
     if (!content || content->empty())
         return {true, std::string("search index: ") + indexName + " keeps its own text; nothing to compare"};
 
-    const auto columns = joined(indexColumns(database));
-    dropCheckTables(database);
+    const auto columns = joined(indexColumns(connection));
+    dropCheckTables(connection);
     const std::string create = "CREATE VIRTUAL TABLE temp.";
-    database.exec(create + freshIndex + " USING fts5(" + joined(arguments) + ")");
-    database.exec(std::string("INSERT INTO temp.") + freshIndex + " (rowid, " + columns + ") SELECT " +
+    connection.execute(create + freshIndex + " USING fts5(" + joined(arguments) + ")");
+    connection.execute(std::string("INSERT INTO temp.") + freshIndex + " (rowid, " + columns + ") SELECT " +
                   quoteIdentifier(contentRowid) + ", " + columns + " FROM main." + quoteIdentifier(*content));
-    database.exec(create + storedEntries + " USING fts5vocab(main, " + quoteIdentifier(indexName) + ", instance)");
-    database.exec(create + freshEntries + " USING fts5vocab(temp, " + freshIndex + ", instance)");
-    sqlite3_create_function_v2(database.getHandle(), fingerprintFunction, 4, SQLITE_UTF8, nullptr, nullptr,
+    connection.execute(create + storedEntries + " USING fts5vocab(main, " + quoteIdentifier(indexName) + ", instance)");
+    connection.execute(create + freshEntries + " USING fts5vocab(temp, " + freshIndex + ", instance)");
+    sqlite3_create_function_v2(connection.handle(), fingerprintFunction, 4, SQLITE_UTF8, nullptr, nullptr,
                                fingerprintStep, fingerprintFinal, nullptr);
-    const auto stored = fingerprint(database, storedEntries);
-    const auto fresh = fingerprint(database, freshEntries);
-    dropCheckTables(database);
+    const auto stored = fingerprint(connection, storedEntries);
+    const auto fresh = fingerprint(connection, freshEntries);
+    dropCheckTables(connection);
     if (stored == fresh)
         return {true, std::string("search index: ") + indexName + " matches the table"};
     return {false, std::string("search index: ") + indexName + " does not match the table (index entries: " +

@@ -2,7 +2,7 @@
 
 #include "CheckFinding.h"
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 #include <string>
 
@@ -19,8 +19,8 @@ public:
 
     using Result = CheckFinding;
 
-    // SQLite failures come out as SQLite::Exception.
-    static Result run(SQLite::Database& database);
+    // SQLite failures come out as EngineError.
+    static Result run(Connection& connection);
 };
 
 }  // namespace zorvane::notebin

@@ -1,15 +1,15 @@
 #include "TableBackup.h"
 
+#include "Connection.h"
 #include "PartialFile.h"
 #include "ProgressLine.h"
+#include "Statement.h"
 #include "TableFile.h"
 #include "ToolError.h"
 
-#include <SQLiteCpp/Backup.h>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace zorvane::notebin {
 namespace {
@@ -18,44 +18,52 @@ namespace {
 // let the progress line move, and they cost nothing more (one snapshot throughout).
 constexpr int pagesPerStep = 256;
 
-std::string pragmaText(SQLite::Database& database, const std::string& pragma)
+std::string pragmaText(Connection& connection, const std::string& pragma)
 {
-    SQLite::Statement query(database, "PRAGMA " + pragma);
-    query.executeStep();
-    return query.getColumn(0).getString();
+    Statement query(connection, "PRAGMA " + pragma);
+    query.step();
+    return query.text(0);
 }
 
 std::int64_t technotes(TableFile& file)
 {
-    SQLite::Statement count(file.database(), "SELECT count(*) FROM " + file.schema().quotedTable());
-    count.executeStep();
-    return count.getColumn(0).getInt64();
+    Statement count(file.connection(), "SELECT count(*) FROM " + file.schema().quotedTable());
+    count.step();
+    return count.integer(0);
 }
+
+using Backup = std::unique_ptr<sqlite3_backup, decltype(&sqlite3_backup_finish)>;
 
 // Every step copies from the snapshot of the caller's read transaction: an
 // incremental backup outside one would start again at each commit of another
 // program and, under a steady writer, might never end.
-void copyPages(SQLite::Database& from, SQLite::Database& to, ProgressLine& progress)
+void copyPages(Connection& from, Connection& to, ProgressLine& progress)
 {
-    SQLite::Backup backup(to, from);
+    Backup backup(sqlite3_backup_init(to.handle(), "main", from.handle(), "main"), &sqlite3_backup_finish);
+    if (!backup)
+        to.fail(sqlite3_errcode(to.handle()));
     for (;;) {
-        const int result = backup.executeStep(pagesPerStep);
-        progress.setTotal(static_cast<std::uint64_t>(backup.getTotalPageCount()));
-        progress.advanceTo(static_cast<std::uint64_t>(backup.getTotalPageCount() - backup.getRemainingPageCount()));
+        const int result = sqlite3_backup_step(backup.get(), pagesPerStep);
+        const int total = sqlite3_backup_pagecount(backup.get());
+        progress.setTotal(static_cast<std::uint64_t>(total));
+        progress.advanceTo(static_cast<std::uint64_t>(total - sqlite3_backup_remaining(backup.get())));
         if (result == SQLITE_DONE)
-            return;
+            break;
         if (result != SQLITE_OK)
-            throw SQLite::Exception(to.getHandle(), result);
+            to.fail(result);
     }
+    // Finishing reports a failure the last step left behind.
+    if (const int result = sqlite3_backup_finish(backup.release()); result != SQLITE_OK)
+        to.fail(result);
 }
 
 // Gives the closed copy the table's journal mode with nothing left in a log
 // beside it, so that the file alone is the copy.
-void settle(SQLite::Database& copy, const std::string& journalMode)
+void settle(Connection& copy, const std::string& journalMode)
 {
-    copy.exec("PRAGMA journal_mode = " + journalMode);
+    copy.execute("PRAGMA journal_mode = " + journalMode);
     if (journalMode == "wal")
-        copy.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        copy.execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 }  // namespace
@@ -64,24 +72,22 @@ std::int64_t TableBackup::copy(const std::string& table, const std::string& file
 {
     auto source = TableFile::open(table, TableFile::Access::ReadOnly);
     PartialFile partial(file, "backup");
-    const auto count = source->guarded([&] {
-        SQLite::Database& from = source->database();
-        from.exec("BEGIN");
-        // The read transaction starts with the first read: from here on the snapshot is fixed.
-        const auto copied = technotes(*source);
-        const auto journalMode = pragmaText(from, "journal_mode");
-        try {
-            SQLite::Database to(partial.path(), SQLite::OPEN_READWRITE);
-            to.exec("PRAGMA synchronous = FULL");
-            copyPages(from, to, progress);
-            settle(to, journalMode);
-        } catch (const SQLite::Exception& e) {
-            // The table's snapshot ends with its connection.
-            throw ToolError(file + ": " + e.what());
-        }
-        from.exec("COMMIT");
-        return copied;
-    });
+    auto& from = source->connection();
+    from.execute("BEGIN");
+    // The read transaction starts with the first read: from here on the snapshot is fixed.
+    const auto count = technotes(*source);
+    const auto journalMode = pragmaText(from, "journal_mode");
+    try {
+        // No context lines: the failure is told with the copy's name, not the temporary's.
+        Connection to(partial.path(), SQLITE_OPEN_READWRITE, {});
+        to.execute("PRAGMA synchronous = FULL");
+        copyPages(from, to, progress);
+        settle(to, journalMode);
+    } catch (const EngineError& e) {
+        // The table's snapshot ends with its connection.
+        throw ToolError(file + ": " + e.what());
+    }
+    from.execute("COMMIT");
     partial.putInPlace();
     return count;
 }

@@ -6,7 +6,7 @@
 #include "SearchIndexCheck.h"
 #include "TableFile.h"
 
-#include <SQLiteCpp/Statement.h>
+#include "Statement.h"
 
 namespace zorvane::notebin {
 namespace {
@@ -17,12 +17,12 @@ std::string describe(const Field& field)
     return field.required ? text + " required" : text;
 }
 
-std::vector<std::string> integrityProblems(SQLite::Database& database)
+std::vector<std::string> integrityProblems(Connection& connection)
 {
     std::vector<std::string> problems;
-    SQLite::Statement check(database, "PRAGMA integrity_check");
-    while (check.executeStep()) {
-        auto line = check.getColumn(0).getString();
+    Statement check(connection, "PRAGMA integrity_check");
+    while (check.step()) {
+        auto line = check.text(0);
         if (line != "ok")
             problems.push_back(std::move(line));
     }
@@ -47,18 +47,17 @@ CheckReport TableChecker::check(const std::string& path)
         report.findings.push_back("fields: " + fields);
         report.findings.push_back(file->schema().order().empty() ? "record order: row id"
                                                                  : "record order: primary key");
-        auto problems = file->guarded([&] { return integrityProblems(file->database()); });
+        auto problems = integrityProblems(file->connection());
         for (auto& problem : problems)
             report.findings.push_back("integrity: " + problem);
-        report.technotes = file->guarded([&] {
-            SQLite::Statement count(file->database(), "SELECT count(*) FROM " + file->schema().quotedTable());
-            count.executeStep();
-            return count.getColumn(0).getInt64();
-        });
+        Statement count(file->connection(), "SELECT count(*) FROM " + file->schema().quotedTable());
+        count.step();
+        report.technotes = count.integer(0);
+        count.reset();
         report.findings.push_back("technotes: " + std::to_string(report.technotes));
-        const auto index = file->guarded([&] { return SearchIndexCheck::run(file->database()); });
+        const auto index = SearchIndexCheck::run(file->connection());
         report.findings.push_back(index.finding);
-        const auto blocks = file->guarded([&] { return BlockCountsCheck::run(file->database()); });
+        const auto blocks = BlockCountsCheck::run(file->connection());
         report.findings.push_back(blocks.finding);
         report.healthy = problems.empty() && index.healthy && blocks.healthy;
     } catch (const EngineError& e) {

@@ -1,13 +1,14 @@
 #include "TableCreator.h"
 
+#include "Connection.h"
+#include "EngineError.h"
 #include "PartialFile.h"
 #include "TableIndexBuilder.h"
 #include "TechnoteInserter.h"
 #include "ToolError.h"
+#include "Transaction.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 namespace zorvane::notebin {
 namespace {
@@ -16,15 +17,15 @@ namespace {
 // the pages, and a body of a few kilobytes still fits the page of its row.
 constexpr int pageSize = 8192;
 
-void fill(SQLite::Database& database, const TableCreator::Source& next)
+void fill(Connection& connection, const TableCreator::Source& next)
 {
-    SQLite::Transaction transaction(database, SQLite::TransactionBehavior::IMMEDIATE);
-    database.exec(TableCreator::createTableSql);
-    TechnoteInserter inserter(database);
+    Transaction transaction(connection);
+    connection.execute(TableCreator::createTableSql);
+    TechnoteInserter inserter(connection);
     Technote technote;
     while (next(technote))
         inserter.insert(technote);
-    TableIndexBuilder::addMissing(database, true);
+    TableIndexBuilder::addMissing(connection, true);
     transaction.commit();
 }
 
@@ -32,13 +33,14 @@ void fill(SQLite::Database& database, const TableCreator::Source& next)
 // itself: the log is checkpointed into it and gone, so the file alone can be renamed.
 void build(const std::string& path, const TableCreator::Source& next)
 {
-    SQLite::Database database(path, SQLite::OPEN_READWRITE);
-    database.exec("PRAGMA synchronous = FULL");
-    database.exec("PRAGMA page_size = " + std::to_string(pageSize));
-    fill(database, next);
+    // No context lines: the failure is told with the table's name, not the temporary's.
+    Connection connection(path, SQLITE_OPEN_READWRITE, {});
+    connection.execute("PRAGMA synchronous = FULL");
+    connection.execute("PRAGMA page_size = " + std::to_string(pageSize));
+    fill(connection, next);
     // Only now: in WAL mode every page of a large first fill would be written twice.
-    database.exec("PRAGMA journal_mode = WAL");
-    database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    connection.execute("PRAGMA journal_mode = WAL");
+    connection.execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ void TableCreator::create(const std::string& path, const Source& next, const std
     PartialFile partial(path, command);
     try {
         build(partial.path(), next);
-    } catch (const SQLite::Exception& e) {
+    } catch (const EngineError& e) {
         throw ToolError(path + ": " + e.what());
     }
     partial.putInPlace();

@@ -1,10 +1,10 @@
 #include "TableIndexBuilder.h"
 
 #include "BlockCounts.h"
+#include "Statement.h"
 #include "TableSchema.h"
 #include "TopicSearchIndex.h"
 
-#include <SQLiteCpp/Statement.h>
 
 #include <functional>
 #include <string>
@@ -21,58 +21,58 @@ constexpr int buildCacheKiB = 256 * 1024;
 constexpr int buildHashBytes = 64 * 1024 * 1024;
 constexpr int defaultHashBytes = 1024 * 1024;
 
-void setIndexOption(SQLite::Database& database, const char* option, int value)
+void setIndexOption(Connection& connection, const char* option, int value)
 {
     const std::string index = TopicSearchIndex::name;
-    SQLite::Statement set(database, "INSERT INTO " + index + "(" + index + ", rank) VALUES (?, ?)");
-    set.bind(1, option);
-    set.bind(2, value);
-    set.exec();
+    Statement set(connection, "INSERT INTO " + index + "(" + index + ", rank) VALUES (?, ?)");
+    set.bind(1, std::string(option));
+    set.bind(2, std::int64_t{value});
+    set.run();
 }
 
-int cacheSize(SQLite::Database& database)
+int cacheSize(Connection& connection)
 {
-    SQLite::Statement query(database, "PRAGMA cache_size");
-    query.executeStep();
-    return query.getColumn(0).getInt();
+    Statement query(connection, "PRAGMA cache_size");
+    query.step();
+    return static_cast<int>(query.integer(0));
 }
 
-void buildTopicSearchIndex(SQLite::Database& database)
+void buildTopicSearchIndex(Connection& connection)
 {
     const std::string index = TopicSearchIndex::name;
-    database.exec(TopicSearchIndex::createSql);
-    setIndexOption(database, "hashsize", buildHashBytes);
-    database.exec("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
-    setIndexOption(database, "hashsize", defaultHashBytes);
+    connection.execute(TopicSearchIndex::createSql);
+    setIndexOption(connection, "hashsize", buildHashBytes);
+    connection.execute("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
+    setIndexOption(connection, "hashsize", defaultHashBytes);
     for (const auto* trigger : TopicSearchIndex::triggerSql)
-        database.exec(trigger);
+        connection.execute(trigger);
 }
 
 // Filled in one pass, then kept by its triggers.
-void buildBlockCounts(SQLite::Database& database)
+void buildBlockCounts(Connection& connection)
 {
-    database.exec(BlockCounts::createSql);
-    database.exec(BlockCounts::fillSql);
+    connection.execute(BlockCounts::createSql);
+    connection.execute(BlockCounts::fillSql);
     for (const auto* trigger : BlockCounts::triggerSql)
-        database.exec(trigger);
+        connection.execute(trigger);
 }
 
-bool exists(SQLite::Database& database, const std::string& name)
+bool exists(Connection& connection, const std::string& name)
 {
-    SQLite::Statement query(database, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+    Statement query(connection, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
     query.bind(1, name);
-    query.executeStep();
-    return query.getColumn(0).getInt() > 0;
+    query.step();
+    return query.integer(0) > 0;
 }
 
-void createIndex(SQLite::Database& database, const std::string& name, const char* column)
+void createIndex(Connection& connection, const std::string& name, const char* column)
 {
-    database.exec("CREATE INDEX " + name + " ON " + std::string(TableSchema::tableName) + " (" + column + ")");
+    connection.execute("CREATE INDEX " + name + " ON " + std::string(TableSchema::tableName) + " (" + column + ")");
 }
 
 }  // namespace
 
-std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& database, bool idIsRowid,
+std::vector<std::string> TableIndexBuilder::addMissing(Connection& connection, bool idIsRowid,
                                                       const Progress& progress)
 {
     struct Build {
@@ -81,25 +81,25 @@ std::vector<std::string> TableIndexBuilder::addMissing(SQLite::Database& databas
     };
     std::vector<Build> builds;
     // The full-text index first: the others' fresh pages would crowd the cache it merges in.
-    if (idIsRowid && !exists(database, TopicSearchIndex::name))
-        builds.push_back({TopicSearchIndex::name, [&] { buildTopicSearchIndex(database); }});
-    if (idIsRowid && !exists(database, rowidIndex))
-        builds.push_back({rowidIndex, [&] { createIndex(database, rowidIndex, "Id"); }});
-    if (idIsRowid && !exists(database, BlockCounts::name))
-        builds.push_back({BlockCounts::name, [&] { buildBlockCounts(database); }});
-    if (!exists(database, topicIndex))
-        builds.push_back({topicIndex, [&] { createIndex(database, topicIndex, "Topic"); }});
+    if (idIsRowid && !exists(connection, TopicSearchIndex::name))
+        builds.push_back({TopicSearchIndex::name, [&] { buildTopicSearchIndex(connection); }});
+    if (idIsRowid && !exists(connection, rowidIndex))
+        builds.push_back({rowidIndex, [&] { createIndex(connection, rowidIndex, "Id"); }});
+    if (idIsRowid && !exists(connection, BlockCounts::name))
+        builds.push_back({BlockCounts::name, [&] { buildBlockCounts(connection); }});
+    if (!exists(connection, topicIndex))
+        builds.push_back({topicIndex, [&] { createIndex(connection, topicIndex, "Topic"); }});
 
     std::vector<std::string> added;
-    const auto cache = cacheSize(database);
-    database.exec("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
+    const auto cache = cacheSize(connection);
+    connection.execute("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
     for (const auto& build : builds) {
         build.run();
         added.push_back(build.name);
         if (progress)
             progress(added.size(), builds.size());
     }
-    database.exec("PRAGMA cache_size = " + std::to_string(cache));
+    connection.execute("PRAGMA cache_size = " + std::to_string(cache));
     return added;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SQLiteCpp/Database.h>
+#include "Connection.h"
 
 #include <cstddef>
 #include <functional>
@@ -26,7 +26,7 @@ public:
     // Adds those the table lacks, in the caller's transaction; the names of
     // those it added. All but the index on Topic need the row id to be field
     // Id, as in the tables notebin makes.
-    static std::vector<std::string> addMissing(SQLite::Database& database, bool idIsRowid,
+    static std::vector<std::string> addMissing(Connection& connection, bool idIsRowid,
                                                const Progress& progress = {});
 };
 

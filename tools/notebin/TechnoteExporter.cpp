@@ -3,14 +3,14 @@
 #include "ExportFolder.h"
 #include "ExtractedFile.h"
 #include "ProgressLine.h"
-#include "SqlValue.h"
+#include "Statement.h"
 #include "StoredTechnote.h"
 #include "TableFile.h"
 #include "TechnoteJsonLines.h"
 #include "ToolError.h"
 #include "Utf8.h"
 
-#include <SQLiteCpp/Transaction.h>
+#include "Transaction.h"
 
 #include <climits>
 #include <cstdio>
@@ -102,20 +102,19 @@ void readRows(const std::string& table, const std::function<void(std::uint64_t)>
     std::string columns = schema.rowid();
     for (auto name : TableSchema::technoteFields)
         columns += ", " + schema.column(*schema.fieldIndex(name));
-    file->guarded([&] {
-        SQLite::Transaction transaction(file->database());
-        start(static_cast<std::uint64_t>(
-            file->database().execAndGet("SELECT count(*) FROM " + schema.quotedTable()).getInt64()));
-        SQLite::Statement query(file->database(), "SELECT " + columns + " FROM " + schema.quotedTable() +
-                                                      " ORDER BY " + schema.rowid());
-        Row row;
-        while (query.executeStep()) {
-            row.number = query.getColumn(0).getInt64();
-            for (std::size_t i = 0; i < row.values.size(); ++i)
-                row.values[i] = readValue(query.getColumn(static_cast<int>(i) + 1));
-            take(row);
-        }
-    });
+    Transaction transaction(file->connection(), Transaction::Kind::Read);
+    Statement count(file->connection(), "SELECT count(*) FROM " + schema.quotedTable());
+    count.step();
+    start(static_cast<std::uint64_t>(count.integer(0)));
+    Statement query(file->connection(), "SELECT " + columns + " FROM " + schema.quotedTable() + " ORDER BY " +
+                                            schema.rowid());
+    Row row;
+    while (query.step()) {
+        row.number = query.integer(0);
+        for (std::size_t i = 0; i < row.values.size(); ++i)
+            row.values[i] = query.value(static_cast<int>(i) + 1);
+        take(row);
+    }
 }
 
 void noCount(std::uint64_t) {}

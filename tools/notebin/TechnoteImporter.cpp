@@ -8,7 +8,7 @@
 #include "ToolError.h"
 #include "Utf8.h"
 
-#include <SQLiteCpp/Transaction.h>
+#include "Transaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,18 +107,16 @@ void TechnoteImporter::import(const std::vector<std::string>& sources)
     for (std::size_t i = 0; i < widths_.size(); ++i)
         widths_[i] = file_->schema().fields()[*file_->schema().fieldIndex(TableSchema::technoteFields[i])].width;
 
-    std::optional<SQLite::Transaction> transaction;
+    std::optional<Transaction> transaction;
     if (!options_.dryRun) {
-        file_->guarded([&] {
-            transaction.emplace(file_->database(), SQLite::TransactionBehavior::IMMEDIATE);
-            inserter_ = std::make_unique<TechnoteInserter>(file_->database());
-        });
+        transaction.emplace(file_->connection());
+        inserter_ = std::make_unique<TechnoteInserter>(file_->connection());
     }
     std::vector<std::string> counts;
     for (const auto& source : sources)
         counts.push_back(source + ": " + plural(importSource(source)));
     if (transaction)
-        file_->guarded([&] { transaction->commit(); });
+        transaction->commit();
     progress_.clear();
     for (const auto& line : counts)
         out_ << line << "\n";
@@ -198,7 +196,7 @@ void TechnoteImporter::add(StoredTechnote&& technote, const std::string& where)
 {
     fitToWidths(technote, where);
     if (inserter_)
-        file_->guarded([&] { inserter_->insert(technote); });
+        inserter_->insert(technote);
     ++added_;
     progress_.step();
 }

@@ -1,6 +1,5 @@
 #include "TechnoteInserter.h"
 
-#include "SqlValue.h"
 #include "TableSchema.h"
 
 namespace zorvane::notebin {
@@ -20,7 +19,7 @@ std::string insertSql()
 
 }  // namespace
 
-TechnoteInserter::TechnoteInserter(SQLite::Database& database) : statement_(database, insertSql()) {}
+TechnoteInserter::TechnoteInserter(Connection& connection) : statement_(connection, insertSql()) {}
 
 void TechnoteInserter::insert(const Technote& technote)
 {
@@ -29,20 +28,18 @@ void TechnoteInserter::insert(const Technote& technote)
         ++index;
         // No copy: a million generated bodies would otherwise be copied twice each.
         if (text->empty())
-            statement_.bind(index);
+            statement_.bind(index, std::monostate{});
         else
-            statement_.bindNoCopy(index, *text);
+            statement_.bindBorrowed(index, *text);
     }
-    statement_.exec();
-    statement_.reset();
+    statement_.run();
 }
 
 void TechnoteInserter::insert(const StoredTechnote& technote)
 {
     for (std::size_t i = 0; i < technote.size(); ++i)
-        bindValue(statement_, static_cast<int>(i) + 1, technote[i]);
-    statement_.exec();
-    statement_.reset();
+        statement_.bind(static_cast<int>(i) + 1, technote[i]);
+    statement_.run();
 }
 
 }  // namespace zorvane::notebin

@@ -3,8 +3,8 @@
 #include "StoredTechnote.h"
 #include "Technote.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include "Connection.h"
+#include "Statement.h"
 
 namespace zorvane::notebin {
 
@@ -12,7 +12,7 @@ namespace zorvane::notebin {
 // blank (NULL) one, as the program stores it.
 class TechnoteInserter {
 public:
-    explicit TechnoteInserter(SQLite::Database& database);
+    explicit TechnoteInserter(Connection& connection);
 
     // The text is bound without a copy: it must not change until this returns.
     void insert(const Technote& technote);
@@ -20,7 +20,7 @@ public:
     void insert(const StoredTechnote& technote);
 
 private:
-    SQLite::Statement statement_;
+    Statement statement_;
 };
 
 }  // namespace zorvane::notebin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <memory>
+
+namespace zorvane {
+
+// A statement in use by one caller. Its read ends when it is released, so a
+// statement put back never holds a transaction open.
+class HeldStatement {
+public:
+    explicit HeldStatement(std::shared_ptr<Statement> statement)
+        : statement_(std::move(statement))
+    {
+    }
+    ~HeldStatement()
+    {
+        if (statement_)
+            statement_->reset();
+    }
+    HeldStatement(HeldStatement&&) noexcept = default;
+    HeldStatement& operator=(HeldStatement&&) = delete;
+    HeldStatement(const HeldStatement&) = delete;
+    HeldStatement& operator=(const HeldStatement&) = delete;
+
+    Statement& operator*() const { return *statement_; }
+    Statement* operator->() const { return statement_.get(); }
+
+private:
+    std::shared_ptr<Statement> statement_;
+};
+
+}  // namespace zorvane

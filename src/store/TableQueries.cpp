@@ -1,0 +1,66 @@
+#include "TableQueries.h"
+
+#include "CursorSql.h"
+
+namespace zorvane {
+
+std::vector<Record> TableQueries::records(const SqlQuery& query)
+{
+    auto statement = file_.statement(query.sql);
+    statement->bindAll(query.parameters);
+    std::vector<Record> records;
+    while (statement->step())
+        records.push_back(CursorSql::read(*statement, file_.schema()));
+    return records;
+}
+
+std::optional<Record> TableQueries::record(const SqlQuery& query)
+{
+    auto records = this->records(query);
+    if (records.empty())
+        return std::nullopt;
+    return std::move(records.front());
+}
+
+// Asked only of queries that always return a row (counts, subqueries): none is a fault of the query.
+std::int64_t TableQueries::integer(const SqlQuery& query) { return integers(query).at(0); }
+
+std::optional<std::int64_t> TableQueries::nullableInteger(const SqlQuery& query)
+{
+    auto statement = file_.statement(query.sql);
+    statement->bindAll(query.parameters);
+    if (!statement->step() || statement->isNull(0))
+        return std::nullopt;
+    return statement->integer(0);
+}
+
+std::vector<std::int64_t> TableQueries::integers(const SqlQuery& query)
+{
+    auto statement = file_.statement(query.sql);
+    statement->bindAll(query.parameters);
+    std::vector<std::int64_t> values;
+    if (statement->step()) {
+        for (int column = 0; column < statement->columns(); ++column)
+            values.push_back(statement->integer(column));
+    }
+    return values;
+}
+
+std::vector<std::int64_t> TableQueries::column(const SqlQuery& query)
+{
+    auto statement = file_.statement(query.sql);
+    statement->bindAll(query.parameters);
+    std::vector<std::int64_t> values;
+    while (statement->step())
+        values.push_back(statement->integer(0));
+    return values;
+}
+
+void TableQueries::run(const SqlQuery& query)
+{
+    auto statement = file_.statement(query.sql);
+    statement->bindAll(query.parameters);
+    statement->run();
+}
+
+}  // namespace zorvane
