@@ -195,15 +195,8 @@ void LikePattern::choosePlainForms()
         }
         plainSegments_.push_back(std::move(bytes));
     }
-    for (const auto& segment : plainSegments_) {
-        for (std::size_t at = 0; at < segment.size();) {
-            const auto end = std::min(segment.find(anyOneByte, at), segment.size());
-            if (end - at > anchor_.size())
-                anchor_ = segment.substr(at, end - at);
-            at = end + 1;
-        }
-    }
-    anchorDecides_ = !anchoredAtEnd_ && plainSegments_.size() == 1 && plainSegments_.front() == anchor_;
+    oneRun_ = !anchoredAtEnd_ && plainSegments_.size() == 1 &&
+              plainSegments_.front().find(anyOneByte) == std::string::npos;
 }
 
 std::size_t LikePattern::endOfMatchAt(const std::vector<std::uint32_t>& characters, const Segment& segment,
@@ -245,7 +238,7 @@ bool LikePattern::matches(std::string_view topic) const
     return true;
 }
 
-bool LikePattern::matchesPlain(std::string_view loweredTopic) const
+bool LikePattern::matchesPlain(std::string_view loweredTopic, std::optional<Found> found) const
 {
     requireUsable();
     if (!plainCanMatch_)
@@ -254,7 +247,11 @@ bool LikePattern::matchesPlain(std::string_view loweredTopic) const
         return matches(loweredTopic);  // rare: a NUL in the text
     std::size_t at = 0;
     for (std::size_t s = 0; s < plainSegments_.size(); ++s) {
-        at = endOfFirstPlainMatch(loweredTopic, plainSegments_[s], at);
+        // Found first in the whole topic, and not before `at`: the first match from `at` too.
+        if (found && found->segment == s && found->at >= at)
+            at = found->at + plainSegments_[s].size();
+        else
+            at = endOfFirstPlainMatch(loweredTopic, plainSegments_[s], at);
         if (at == npos)
             return false;
     }

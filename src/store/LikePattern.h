@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,14 +32,20 @@ public:
     static bool plain(std::string_view topic);
     static void lowerAscii(std::span<char> text);
 
+    // Where a plain segment without '_' first appears in a topic, when a search already knows.
+    struct Found {
+        std::size_t segment;
+        std::size_t at;
+    };
     // LIKE's answer for a plain topic already in ASCII lower case, by bytes.
-    bool matchesPlain(std::string_view loweredTopic) const;
+    bool matchesPlain(std::string_view loweredTopic, std::optional<Found> found = std::nullopt) const;
     // False when the text holds a character no well-formed UTF-8 spells: no plain topic matches.
     bool plainCanMatch() const { return plainCanMatch_; }
-    // The longest run of bytes every matching plain topic holds (lower case); empty when none.
-    std::string_view plainAnchor() const { return anchor_; }
-    // Whether a plain topic holding the anchor matches without further checks.
-    bool anchorDecides() const { return anchorDecides_; }
+    // The text between '%' in lower-case UTF-8, '_' standing for any one
+    // character: every matching plain topic holds each, in this order.
+    const std::vector<std::string>& plainSegments() const { return plainSegments_; }
+    // Whether the text is one run of characters without wildcards: a plain topic holding it matches.
+    bool oneRun() const { return oneRun_; }
 
 private:
     // A character of the text, or any one character ('_').
@@ -56,10 +63,9 @@ private:
     bool usable_;
     std::vector<Segment> segments_;
     bool anchoredAtEnd_ = false;  // the last segment must end the topic
-    std::vector<std::string> plainSegments_;  // the same in lower-case UTF-8, '_' for any one character
+    std::vector<std::string> plainSegments_;
     bool plainCanMatch_ = true;
-    std::string anchor_;
-    bool anchorDecides_ = false;
+    bool oneRun_ = false;
 };
 
 }  // namespace zorvane

@@ -1,6 +1,7 @@
 #include "TopicColumn.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -21,36 +22,15 @@ bool likeMatchesBlobs()
     return matches;
 }
 
-// The first place in [from, end) holding `anchor` of two bytes or more.
-// Sixteen places at a time are tried for the anchor's first and last byte at
-// once, which few places pass even when the first byte alone is frequent.
-const char* findRun(const char* from, const char* end, std::string_view anchor)
-{
-#if defined(__SSE2__)
-    constexpr std::ptrdiff_t block = sizeof(__m128i);
-    const auto last = static_cast<std::ptrdiff_t>(anchor.size()) - 1;
-    const auto firstBytes = _mm_set1_epi8(anchor.front());
-    const auto lastBytes = _mm_set1_epi8(anchor.back());
-    for (; end - from >= last + block; from += block) {
-        const auto firsts = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), firstBytes);
-        const auto lasts = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last)), lastBytes);
-        for (auto places = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts))); places != 0;
-             places &= places - 1) {
-            const char* place = from + __builtin_ctz(places);
-            if (std::memcmp(place + 1, anchor.data() + 1, static_cast<std::size_t>(last) - 1) == 0)
-                return place;
-        }
-    }
-#endif
-    return static_cast<const char*>(memmem(from, static_cast<std::size_t>(end - from), anchor.data(), anchor.size()));
-}
+constexpr char anyOneByte = '_';  // in a plain segment
+// The most bytes a character takes in well-formed UTF-8.
+constexpr std::ptrdiff_t widestCharacter = 4;
+// Two bytes of a probe further apart than this leave too many places to try.
+constexpr std::ptrdiff_t farthestPair = 16;
 
-const char* find(const char* from, const char* end, std::string_view anchor)
-{
-    if (anchor.size() == 1)
-        return static_cast<const char*>(std::memchr(from, anchor.front(), static_cast<std::size_t>(end - from)));
-    return findRun(from, end, anchor);
-}
+#if defined(__SSE2__)
+__m128i sixteenBytes(const char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); }
+#endif
 
 void requireUsable(const LikePattern& pattern)
 {
@@ -71,6 +51,7 @@ void TopicColumn::append(std::int64_t rowid, std::string_view topic)
     const auto at = bytes_.size();
     bytes_.append(topic);
     LikePattern::lowerAscii({bytes_.data() + at, topic.size()});
+    count(std::string_view(bytes_).substr(at));
     bytes_ += topicEnd;
     ends_.push_back(static_cast<std::uint32_t>(bytes_.size() - 1));
     rowids_.push_back(rowid);
@@ -78,6 +59,36 @@ void TopicColumn::append(std::int64_t rowid, std::string_view topic)
     notPlain_.push_back(notPlain);
     if (notPlain)
         notPlainRows_.push_back(static_cast<Row>(row));
+}
+
+std::size_t TopicColumn::pairIndex(unsigned char first, unsigned char second) { return first * byteValues + second; }
+
+void TopicColumn::count(std::string_view loweredTopic)
+{
+    for (std::size_t at = 0; at < loweredTopic.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(loweredTopic[at]);
+        ++byteCounts_[byte];
+        if (at + 1 < loweredTopic.size())
+            ++pairCounts_[pairIndex(byte, static_cast<unsigned char>(loweredTopic[at + 1]))];
+    }
+}
+
+double TopicColumn::logChance(char byte) const
+{
+    const auto total = static_cast<double>(bytes_.size()) + 1;
+    return std::log((static_cast<double>(byteCounts_[static_cast<unsigned char>(byte)]) + 1) / total);
+}
+
+// The first byte's chance, then each next byte's chance after the one before it.
+double TopicColumn::logChance(std::string_view run) const
+{
+    double chance = logChance(run.front());
+    for (std::size_t at = 0; at + 1 < run.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(run[at]);
+        const auto pairs = pairCounts_[pairIndex(byte, static_cast<unsigned char>(run[at + 1]))];
+        chance += std::log((static_cast<double>(pairs) + 1) / (static_cast<double>(byteCounts_[byte]) + 1));
+    }
+    return chance;
 }
 
 void TopicColumn::append(std::int64_t rowid, sqlite3_stmt* row, int topicColumn)
@@ -118,12 +129,13 @@ std::size_t TopicColumn::memoryBytes() const
 {
     return sizeof(*this) + bytes_.capacity() + ends_.capacity() * sizeof(ends_.front()) +
            rowids_.capacity() * sizeof(rowids_.front()) + notPlain_.capacity() / 8 +
-           notPlainRows_.capacity() * sizeof(Row);
+           notPlainRows_.capacity() * sizeof(Row) + pairCounts_.capacity() * sizeof(pairCounts_.front());
 }
 
 std::string_view TopicColumn::topic(Row row) const
 {
-    return std::string_view(bytes_).substr(start(row), ends_[row] - start(row));
+    const auto first = start(row);
+    return {bytes_.data() + first, ends_[row] - first};
 }
 
 TopicColumn::Row TopicColumn::rowHolding(std::size_t offset, Row from) const
@@ -155,8 +167,8 @@ std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& patte
 {
     if (!pattern.plainCanMatch())
         return {};
-    if (!pattern.plainAnchor().empty())
-        return plainMatchesOfAnchor(pattern);
+    if (const auto probe = rarestProbe(pattern))
+        return plainMatchesFound(pattern, *probe);
     // Nothing to search for (only wildcards): every row is looked at.
     std::vector<Row> rows;
     for (Row row = 0; row < size(); ++row) {
@@ -166,26 +178,119 @@ std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& patte
     return rows;
 }
 
-// The anchor searched over the whole buffer, each row it is found in checked
-// once; topics end in a NUL, which no anchor holds, so no hit spans two rows.
-std::vector<TopicColumn::Row> TopicColumn::plainMatchesOfAnchor(const LikePattern& pattern) const
+bool TopicColumn::Probe::passes(const char* place, const char* end) const
 {
-    const auto anchor = pattern.plainAnchor();
-    const bool decides = pattern.anchorDecides();
+    if (*place != first)
+        return false;
+    if (!run.empty())
+        return end - place >= static_cast<std::ptrdiff_t>(run.size()) &&
+               std::memcmp(place, run.data(), run.size()) == 0;
+    for (auto distance = near; distance <= far && place + distance < end; ++distance) {
+        if (place[distance] == second)
+            return true;
+    }
+    return false;
+}
+
+bool TopicColumn::Probe::restPasses(const char* place) const
+{
+    constexpr std::size_t ends = 2;
+    return run.size() <= ends || std::memcmp(place + 1, run.data() + 1, run.size() - ends) == 0;
+}
+
+// Sixteen places at a time are tried for both bytes at once: few pass both
+// even where the first alone is frequent.
+const char* TopicColumn::Probe::find(const char* from, const char* end) const
+{
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t block = sizeof(__m128i);
+    const auto firsts = _mm_set1_epi8(first);
+    const auto seconds = _mm_set1_epi8(second);
+    for (; far > 0 && end - from >= far + block; from += block) {
+        auto secondFound = _mm_setzero_si128();
+        for (auto distance = near; distance <= far; ++distance)
+            secondFound = _mm_or_si128(secondFound, _mm_cmpeq_epi8(sixteenBytes(from + distance), seconds));
+        const auto both = _mm_and_si128(_mm_cmpeq_epi8(sixteenBytes(from), firsts), secondFound);
+        for (auto places = static_cast<unsigned>(_mm_movemask_epi8(both)); places != 0; places &= places - 1) {
+            const char* place = from + __builtin_ctz(places);
+            if (restPasses(place))
+                return place;
+        }
+    }
+#endif
+    for (; from < end; ++from) {
+        from = static_cast<const char*>(std::memchr(from, first, static_cast<std::size_t>(end - from)));
+        if (!from || passes(from, end))
+            return from;
+    }
+    return nullptr;
+}
+
+// The probe with the fewest likely places in the topics, from each run of
+// the text and each two bytes with only '_' between them: fewer rows to look
+// at, fewer stops in the search.
+std::optional<TopicColumn::Probe> TopicColumn::rarestProbe(const LikePattern& pattern) const
+{
+    std::optional<Probe> rarest;
+    auto consider = [&](const Probe& probe) {
+        if (!rarest || probe.logChance < rarest->logChance)
+            rarest = probe;
+    };
+    const auto& segments = pattern.plainSegments();
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const std::string_view segment = segments[s];
+        std::size_t previousEnd = 0;  // of the run before, if any
+        for (std::size_t at = 0; at < segment.size();) {
+            const auto end = std::min(segment.find(anyOneByte, at), segment.size());
+            if (end > at) {
+                const auto run = segment.substr(at, end - at);
+                const auto last = static_cast<std::ptrdiff_t>(run.size()) - 1;
+                consider({run.front(), run.back(), last, last, run, logChance(run), s, run.size() == segment.size()});
+                const auto between = static_cast<std::ptrdiff_t>(at - previousEnd);
+                if (previousEnd > 0 && between * widestCharacter + 1 <= farthestPair) {
+                    const auto near = between + 1;
+                    const auto far = between * widestCharacter + 1;
+                    consider({segment[previousEnd - 1], run.front(), near, far, {},
+                              logChance(segment[previousEnd - 1]) + logChance(run.front()) +
+                                  std::log(static_cast<double>(far - near + 1)),
+                              s, false});
+                }
+                previousEnd = end;
+            }
+            at = end + 1;
+        }
+    }
+    return rarest;
+}
+
+// The probe searched over the whole buffer, each row it stops in checked
+// once; topics end in a NUL, which no probe holds, so a run never spans two
+// rows (two bytes may: the check rules them out).
+std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& pattern, const Probe& probe) const
+{
+    const bool decides = pattern.oneRun();
     const char* const begin = bytes_.data();
     const char* const end = begin + bytes_.size();
     std::vector<Row> rows;
     Row row = 0;
     for (const char* at = begin; at < end;) {
-        const char* hit = find(at, end, anchor);
+        const char* hit = probe.find(at, end);
         if (!hit)
             break;
         row = rowHolding(static_cast<std::size_t>(hit - begin), row);
-        if (!notPlain_[row] && (decides || pattern.matchesPlain(topic(row))))
+        if (!notPlain_[row] && (decides || matchesPlainFound(pattern, probe, row, hit)))
             rows.push_back(row);
         at = begin + ends_[row] + 1;
     }
     return rows;
+}
+
+bool TopicColumn::matchesPlainFound(const LikePattern& pattern, const Probe& probe, Row row, const char* hit) const
+{
+    if (!probe.wholeSegment)
+        return pattern.matchesPlain(topic(row));
+    const auto offset = static_cast<std::size_t>(hit - bytes_.data()) - start(row);
+    return pattern.matchesPlain(topic(row), LikePattern::Found{probe.segment, offset});
 }
 
 std::vector<TopicColumn::Row> TopicColumn::otherMatches(const LikePattern& pattern) const

@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +40,40 @@ public:
 
 private:
     using Row = std::uint32_t;
+    static constexpr std::size_t byteValues = 256;
 
     std::size_t start(Row row) const { return row == 0 ? 0 : ends_[row - 1] + 1; }
     std::string_view topic(Row row) const;
     Row rowHolding(std::size_t offset, Row from) const;
     std::vector<Row> plainMatches(const LikePattern& pattern) const;
-    std::vector<Row> plainMatchesOfAnchor(const LikePattern& pattern) const;
+    // What the search over the buffer stops at: `first` at a place and
+    // `second` from `near` to `far` bytes after it; for a run of the text,
+    // the whole run from the place.
+    struct Probe {
+        char first;
+        char second;
+        std::ptrdiff_t near;
+        std::ptrdiff_t far;
+        std::string_view run;  // empty for two bytes with characters between them
+        double logChance;      // of a place passing
+        std::size_t segment;   // of the text, which holds the run or the two bytes
+        bool wholeSegment;     // the run is the whole segment: where it passes, the segment is
+
+        // What must hold besides `first` and `second` at their places.
+        bool restPasses(const char* place) const;
+
+        bool passes(const char* place, const char* end) const;
+        // The first place in [from, end) that passes; null when none does.
+        const char* find(const char* from, const char* end) const;
+    };
+    void count(std::string_view loweredTopic);
+    static std::size_t pairIndex(unsigned char first, unsigned char second);
+    double logChance(char byte) const;
+    double logChance(std::string_view run) const;
+    std::optional<Probe> rarestProbe(const LikePattern& pattern) const;
+    std::vector<Row> plainMatchesFound(const LikePattern& pattern, const Probe& probe) const;
+    // Whether a plain row matches, where the probe stopped at `hit` in it.
+    bool matchesPlainFound(const LikePattern& pattern, const Probe& probe, Row row, const char* hit) const;
     std::vector<Row> otherMatches(const LikePattern& pattern) const;
 
     std::string bytes_;               // each topic in ASCII lower case, then a NUL
@@ -51,6 +81,10 @@ private:
     std::vector<std::int64_t> rowids_;
     std::vector<bool> notPlain_;
     std::vector<Row> notPlainRows_;  // the same rows, listed
+    // How often each byte, and each byte after another, occurs in the topics:
+    // which part of a text is rarest, and the quickest to search for.
+    std::array<std::uint64_t, byteValues> byteCounts_{};
+    std::vector<std::uint32_t> pairCounts_ = std::vector<std::uint32_t>(byteValues * byteValues);
 };
 
 }  // namespace zorvane

@@ -225,6 +225,8 @@ const std::vector<std::string>& chosenTopics()
         std::string("\0hidden", 7),  // LIKE reads nothing, yet Topic <> ''
         "   ",
         "Mixed Case TQuery Text",
+        "decoy TQXERY",                    // the first and last letters of "tquery" alone
+        "a\xC3\xA9" "b, a\xE6\x97\xA5" "b",  // one character of two and of three bytes between a and b
         "a_b and a%b",
         "'';--",
     };
@@ -299,6 +301,7 @@ TEST(LikePatternTest, FindsWhatSqliteFindsForChosenTexts)
         "0.25",
         "   ",
         "tquery",
+        "DXC",  // "dec" of the decoy has its first and last letters
         "TQUERY T",
         "r_",
         "_r",
