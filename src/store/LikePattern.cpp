@@ -195,8 +195,9 @@ void LikePattern::choosePlainForms()
         }
         plainSegments_.push_back(std::move(bytes));
     }
-    oneRun_ = !anchoredAtEnd_ && plainSegments_.size() == 1 &&
-              plainSegments_.front().find(anyOneByte) == std::string::npos;
+    const auto holdsAnyOne = [](const std::string& segment) { return segment.find(anyOneByte) != std::string::npos; };
+    runsOnly_ = !anchoredAtEnd_ && !plainSegments_.empty() &&
+                std::none_of(plainSegments_.begin(), plainSegments_.end(), holdsAnyOne);
 }
 
 std::size_t LikePattern::endOfMatchAt(const std::vector<std::uint32_t>& characters, const Segment& segment,

@@ -44,8 +44,10 @@ public:
     // The text between '%' in lower-case UTF-8, '_' standing for any one
     // character: every matching plain topic holds each, in this order.
     const std::vector<std::string>& plainSegments() const { return plainSegments_; }
-    // Whether the text is one run of characters without wildcards: a plain topic holding it matches.
-    bool oneRun() const { return oneRun_; }
+    // Whether there are segments and each is a run of characters without '_'
+    // (the last not bound to end the topic): a plain topic matches when it
+    // holds them one after another.
+    bool runsOnly() const { return runsOnly_; }
 
 private:
     // A character of the text, or any one character ('_').
@@ -65,7 +67,7 @@ private:
     bool anchoredAtEnd_ = false;  // the last segment must end the topic
     std::vector<std::string> plainSegments_;
     bool plainCanMatch_ = true;
-    bool oneRun_ = false;
+    bool runsOnly_ = false;
 };
 
 }  // namespace zorvane

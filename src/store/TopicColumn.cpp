@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -43,19 +44,24 @@ void requireUsable(const LikePattern& pattern)
 void TopicColumn::append(std::int64_t rowid, std::string_view topic)
 {
     topic = topic.substr(0, topic.find(topicEnd));
+    const auto at = bytes_.size();
+    appendRow(rowid, topic, !LikePattern::plain(topic));
+    const auto lowered = std::span<char>(bytes_).subspan(at, topic.size());
+    LikePattern::lowerAscii(lowered);
+    count({lowered.data(), lowered.size()});
+}
+
+void TopicColumn::appendRow(std::int64_t rowid, std::string_view topic, bool notPlain)
+{
     const auto row = rowids_.size();
     // Offsets and rows are 32 bits wide: half the room of 64 for every topic.
     if (bytes_.size() + topic.size() + 1 > std::numeric_limits<std::uint32_t>::max() ||
         row >= std::numeric_limits<Row>::max())
         throw std::length_error("too many topics to keep in memory");
-    const auto at = bytes_.size();
     bytes_.append(topic);
-    LikePattern::lowerAscii({bytes_.data() + at, topic.size()});
-    count(std::string_view(bytes_).substr(at));
     bytes_ += topicEnd;
     ends_.push_back(static_cast<std::uint32_t>(bytes_.size() - 1));
     rowids_.push_back(rowid);
-    const bool notPlain = !LikePattern::plain(topic);
     notPlain_.push_back(notPlain);
     if (notPlain)
         notPlainRows_.push_back(static_cast<Row>(row));
@@ -115,7 +121,9 @@ void TopicColumn::finish()
         sorted.ends_.reserve(size());
         sorted.rowids_.reserve(size());
         for (const auto row : order)
-            sorted.append(rowids_[row], topic(row));
+            sorted.appendRow(rowids_[row], topic(row), notPlain_[row]);
+        sorted.byteCounts_ = byteCounts_;
+        sorted.pairCounts_ = std::move(pairCounts_);
         *this = std::move(sorted);
     }
     bytes_.shrink_to_fit();
@@ -167,6 +175,8 @@ std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& patte
 {
     if (!pattern.plainCanMatch())
         return {};
+    if (pattern.runsOnly())
+        return plainMatchesOfRuns(pattern);
     if (const auto probe = rarestProbe(pattern))
         return plainMatchesFound(pattern, *probe);
     // Nothing to search for (only wildcards): every row is looked at.
@@ -226,6 +236,12 @@ const char* TopicColumn::Probe::find(const char* from, const char* end) const
     return nullptr;
 }
 
+TopicColumn::Probe TopicColumn::runProbe(std::string_view run, std::size_t segment, bool wholeSegment) const
+{
+    const auto last = static_cast<std::ptrdiff_t>(run.size()) - 1;
+    return {run.front(), run.back(), last, last, run, logChance(run), segment, wholeSegment};
+}
+
 // The probe with the fewest likely places in the topics, from each run of
 // the text and each two bytes with only '_' between them: fewer rows to look
 // at, fewer stops in the search.
@@ -244,8 +260,7 @@ std::optional<TopicColumn::Probe> TopicColumn::rarestProbe(const LikePattern& pa
             const auto end = std::min(segment.find(anyOneByte, at), segment.size());
             if (end > at) {
                 const auto run = segment.substr(at, end - at);
-                const auto last = static_cast<std::ptrdiff_t>(run.size()) - 1;
-                consider({run.front(), run.back(), last, last, run, logChance(run), s, run.size() == segment.size()});
+                consider(runProbe(run, s, run.size() == segment.size()));
                 const auto between = static_cast<std::ptrdiff_t>(at - previousEnd);
                 if (previousEnd > 0 && between * widestCharacter + 1 <= farthestPair) {
                     const auto near = between + 1;
@@ -268,7 +283,6 @@ std::optional<TopicColumn::Probe> TopicColumn::rarestProbe(const LikePattern& pa
 // rows (two bytes may: the check rules them out).
 std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& pattern, const Probe& probe) const
 {
-    const bool decides = pattern.oneRun();
     const char* const begin = bytes_.data();
     const char* const end = begin + bytes_.size();
     std::vector<Row> rows;
@@ -278,9 +292,47 @@ std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& 
         if (!hit)
             break;
         row = rowHolding(static_cast<std::size_t>(hit - begin), row);
-        if (!notPlain_[row] && (decides || matchesPlainFound(pattern, probe, row, hit)))
+        if (!notPlain_[row] && matchesPlainFound(pattern, probe, row, hit))
             rows.push_back(row);
         at = begin + ends_[row] + 1;
+    }
+    return rows;
+}
+
+// Each run searched over the buffer in turn from where the one before ended:
+// the first in a row is the one LIKE takes. A run found only in a later row
+// leaves out the rows before it, and the search starts again in its row.
+std::vector<TopicColumn::Row> TopicColumn::plainMatchesOfRuns(const LikePattern& pattern) const
+{
+    std::vector<Probe> probes;
+    for (const auto& segment : pattern.plainSegments())
+        probes.push_back(runProbe(segment, probes.size(), true));
+    const char* const begin = bytes_.data();
+    const char* const end = begin + bytes_.size();
+    std::vector<Row> rows;
+    Row row = 0;
+    for (const char* at = begin; at < end;) {
+        const char* hit = probes.front().find(at, end);
+        if (!hit)
+            break;
+        row = rowHolding(static_cast<std::size_t>(hit - begin), row);
+        const char* const rowEnd = begin + ends_[row];
+        std::size_t next = 1;
+        for (; next < probes.size(); ++next) {
+            hit = probes[next].find(hit + probes[next - 1].run.size(), end);
+            if (!hit || hit > rowEnd)
+                break;
+        }
+        if (next == probes.size()) {
+            if (!notPlain_[row])
+                rows.push_back(row);
+            at = rowEnd + 1;
+        } else if (!hit) {
+            break;
+        } else {
+            row = rowHolding(static_cast<std::size_t>(hit - begin), row);
+            at = begin + start(row);
+        }
     }
     return rows;
 }

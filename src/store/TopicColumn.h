@@ -66,11 +66,15 @@ private:
         // The first place in [from, end) that passes; null when none does.
         const char* find(const char* from, const char* end) const;
     };
+    // A topic already cut at its NUL and lowered, its bytes not counted.
+    void appendRow(std::int64_t rowid, std::string_view topic, bool notPlain);
     void count(std::string_view loweredTopic);
     static std::size_t pairIndex(unsigned char first, unsigned char second);
     double logChance(char byte) const;
     double logChance(std::string_view run) const;
+    Probe runProbe(std::string_view run, std::size_t segment, bool wholeSegment) const;
     std::optional<Probe> rarestProbe(const LikePattern& pattern) const;
+    std::vector<Row> plainMatchesOfRuns(const LikePattern& pattern) const;
     std::vector<Row> plainMatchesFound(const LikePattern& pattern, const Probe& probe) const;
     // Whether a plain row matches, where the probe stopped at `hit` in it.
     bool matchesPlainFound(const LikePattern& pattern, const Probe& probe, Row row, const char* hit) const;
