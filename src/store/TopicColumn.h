@@ -86,7 +86,7 @@ private:
     std::vector<bool> notPlain_;
     std::vector<Row> notPlainRows_;  // the same rows, listed
     // How often each byte, and each byte after another, occurs in the topics:
-    // which part of a text is rarest, and the quickest to search for.
+    // which run of a text is rarest, and the quickest to search for.
     std::array<std::uint64_t, byteValues> byteCounts_{};
     std::vector<std::uint32_t> pairCounts_ = std::vector<std::uint32_t>(byteValues * byteValues);
 };
