@@ -42,7 +42,8 @@ public:
     // False when the text holds a character no well-formed UTF-8 spells: no plain topic matches.
     bool plainCanMatch() const { return plainCanMatch_; }
     // The text between '%' in lower-case UTF-8, '_' standing for any one
-    // character: every matching plain topic holds each, in this order.
+    // character (without ESCAPE no '_' is literal): every matching plain
+    // topic holds each, in this order.
     const std::vector<std::string>& plainSegments() const { return plainSegments_; }
     // Whether there are segments and each is a run of characters without '_'
     // (the last not bound to end the topic): a plain topic matches when it

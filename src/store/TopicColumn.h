@@ -34,8 +34,10 @@ public:
     std::size_t size() const { return rowids_.size(); }
     std::size_t memoryBytes() const;
 
-    // The row ids of the rows LIKE matches, in the order of the rows. The
-    // pattern must be usable: only SQLite can answer for the others.
+    // The row ids of the rows LIKE matches, in the order of the rows: what a
+    // caller lists or counts, where a bitmap of rows would still need
+    // translating. The pattern must be usable: only SQLite can answer for the
+    // others.
     std::vector<std::int64_t> scan(const LikePattern& pattern) const;
 
 private:
