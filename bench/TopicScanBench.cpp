@@ -2,8 +2,10 @@
 // a text, beside SQLite counting the same rows with LIKE over the Topic
 // index. Each scan first checks that it finds as many rows as LIKE does.
 #include "BenchTables.h"
+#include "Connection.h"
 #include "FloorConnection.h"
 #include "LikePattern.h"
+#include "Statement.h"
 #include "TopicColumn.h"
 
 #include <benchmark/benchmark.h>
@@ -33,14 +35,13 @@ std::string topicIndex(FloorConnection& connection)
     return name;
 }
 
-TopicColumn readColumn(FloorConnection& connection)
+TopicColumn readColumn(FloorConnection& floor)
 {
     TopicColumn column;
-    auto* rows = connection.statement("SELECT Id, Topic FROM Notebin INDEXED BY " + topicIndex(connection) +
-                                      " WHERE Topic <> ''");
-    while (sqlite3_step(rows) == SQLITE_ROW)
-        column.append(sqlite3_column_int64(rows, 0), rows, 1);
-    sqlite3_reset(rows);
+    const Connection connection(largestTable(), SQLITE_OPEN_READONLY, {});
+    Statement rows(connection, "SELECT Id, Topic FROM Notebin INDEXED BY " + topicIndex(floor) + " WHERE Topic <> ''");
+    while (rows.step())
+        column.append(rows.integer(0), rows, 1);
     column.finish();
     return column;
 }

@@ -96,6 +96,16 @@ int Statement::columns() const { return sqlite3_column_count(statement_); }
 
 bool Statement::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+bool Statement::isBlob(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_BLOB; }
+
+std::optional<std::string_view> Statement::textView(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!bytes)
+        return std::nullopt;
+    return std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 std::string Statement::text(int column) const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,12 @@ public:
 
     int columns() const;
     bool isNull(int column) const;
+    bool isBlob(int column) const;
     // A NULL reads as 0 and as the empty text.
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    // The same without a copy, valid until the next step; none for a value without text (NULL).
+    std::optional<std::string_view> textView(int column) const;
     FieldValue value(int column) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "TopicColumn.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -97,17 +99,14 @@ double TopicColumn::logChance(std::string_view run) const
     return chance;
 }
 
-void TopicColumn::append(std::int64_t rowid, sqlite3_stmt* row, int topicColumn)
+void TopicColumn::append(std::int64_t rowid, const Statement& row, int topicColumn)
 {
     // The type before asking for text, which converts the value.
-    const auto type = sqlite3_column_type(row, topicColumn);
-    if (type == SQLITE_NULL || (type == SQLITE_BLOB && !likeMatchesBlobs()))
+    if (row.isBlob(topicColumn) && !likeMatchesBlobs())
         return;
-    // A value without text is NULL to LIKE too.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, topicColumn));
-    if (!text)
-        return;
-    append(rowid, {text, static_cast<std::size_t>(sqlite3_column_bytes(row, topicColumn))});
+    // A value without text (NULL) is never matched.
+    if (const auto text = row.textView(topicColumn))
+        append(rowid, *text);
 }
 
 void TopicColumn::finish()

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "LikePattern.h"
-
-#include <sqlite3.h>
+#include "Statement.h"
 
 #include <array>
 #include <cstddef>
@@ -27,7 +26,7 @@ public:
     // row, left out when LIKE never matches its value: NULL, and a BLOB when
     // this SQLite's LIKE matches no BLOB. Rows whose Topic <> '' is not true
     // never match the search either: select without them.
-    void append(std::int64_t rowid, sqlite3_stmt* row, int topicColumn);
+    void append(std::int64_t rowid, const Statement& row, int topicColumn);
     // Puts the rows in row id order, as scans list them, and gives back the room appending kept spare.
     void finish();
 

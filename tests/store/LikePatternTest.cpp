@@ -1,7 +1,9 @@
 // LikePattern and TopicColumn against SQLite itself: for every text, the rows
 // they find must be the rows `Topic LIKE '%' || text || '%' AND Topic <> ''`
 // finds in a table of the same values.
+#include "Connection.h"
 #include "LikePattern.h"
+#include "Statement.h"
 #include "TopicColumn.h"
 
 #include <gtest/gtest.h>
@@ -51,17 +53,17 @@ std::string listed(const Rowids& rowids)
     return "[" + list + " ]";
 }
 
-class Statement {
+class RawStatement {
 public:
-    Statement(sqlite3* database, const std::string& sql)
+    RawStatement(sqlite3* database, const std::string& sql)
         : database_(database)
     {
         if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)
             throw std::runtime_error(sql + ": " + sqlite3_errmsg(database));
     }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    ~RawStatement() { sqlite3_finalize(statement_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
 
     sqlite3_stmt* get() const { return statement_; }
     // True for a row, false at the end; throws on an error.
@@ -82,13 +84,7 @@ private:
 // value keeps the type it was stored with.
 class MemoryTable {
 public:
-    MemoryTable()
-    {
-        if (sqlite3_open(":memory:", &database_) != SQLITE_OK)
-            throw std::runtime_error("no in-memory database");
-        Statement(database_, "CREATE TABLE t(Topic)").step();
-    }
-    ~MemoryTable() { sqlite3_close(database_); }
+    MemoryTable() { RawStatement(database_, "CREATE TABLE t(Topic)").step(); }
     MemoryTable(const MemoryTable&) = delete;
     MemoryTable& operator=(const MemoryTable&) = delete;
 
@@ -116,7 +112,7 @@ public:
     // SQLite's rows for the text; nothing when SQLite refuses the pattern.
     std::optional<Rowids> likeRows(std::string_view text, const std::string& condition = "")
     {
-        Statement search(database_, searchSql + condition + byRowid);
+        RawStatement search(database_, searchSql + condition + byRowid);
         sqlite3_bind_text(search.get(), 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
         Rowids rowids;
         try {
@@ -134,9 +130,9 @@ public:
     TopicColumn column()
     {
         TopicColumn column;
-        Statement rows(database_, "SELECT rowid, Topic FROM t WHERE Topic <> '' ORDER BY Topic DESC");
+        Statement rows(connection_, "SELECT rowid, Topic FROM t WHERE Topic <> '' ORDER BY Topic DESC");
         while (rows.step())
-            column.append(sqlite3_column_int64(rows.get(), 0), rows.get(), 1);
+            column.append(rows.integer(0), rows, 1);
         column.finish();
         return column;
     }
@@ -144,7 +140,7 @@ public:
     // The rows whose value is not a BLOB that `pattern` matches, one at a time.
     Rowids matchingTexts(const LikePattern& pattern)
     {
-        Statement rows(database_, std::string("SELECT rowid, Topic FROM t WHERE Topic <> ''") + notBlob + byRowid);
+        RawStatement rows(database_, std::string("SELECT rowid, Topic FROM t WHERE Topic <> ''") + notBlob + byRowid);
         Rowids rowids;
         while (rows.step()) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
@@ -158,12 +154,13 @@ private:
     template <typename Bind>
     void insert(Bind bind)
     {
-        Statement insert(database_, "INSERT INTO t(Topic) VALUES (?1)");
+        RawStatement insert(database_, "INSERT INTO t(Topic) VALUES (?1)");
         bind(insert.get());
         insert.step();
     }
 
-    sqlite3* database_ = nullptr;
+    Connection connection_{":memory:", SQLITE_OPEN_READWRITE, {}};
+    sqlite3* database_ = connection_.handle();
 };
 
 testing::AssertionResult disagree(std::string_view text, const std::string& what)
