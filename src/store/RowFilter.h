@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoundRows.h"
 #include "SqlQuery.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct RowFilter {
     std::optional<std::int64_t> count;
     // Every row, counted by notebin's counts per block of row ids.
     bool countedByBlock = false;
+    // The rows a condition on FoundRows names, kept while the filter is.
+    std::shared_ptr<const FoundRows> found;
 };
 
 }  // namespace zorvane

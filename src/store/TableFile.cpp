@@ -2,8 +2,10 @@
 
 #include "BlockCounts.h"
 #include "FolderWatch.h"
+#include "FoundRows.h"
 #include "Format.h"
 #include "Messages.h"
+#include "TopicChangeLog.h"
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
@@ -111,6 +113,7 @@ TableFile::Opened TableFile::connect(const std::string& path, Access access)
 std::unique_ptr<Connection> TableFile::open(const std::string& name, int flags, const std::string& path)
 {
     auto connection = std::make_unique<Connection>(name, flags, fileContext(path), busyTimeoutMs);
+    FoundRows::teach(*connection);
     // Reading the schema is what makes SQLite look at the file at all.
     connection->execute("SELECT count(*) FROM sqlite_schema");
     return connection;
@@ -195,6 +198,7 @@ void TableFile::readIndexes()
     const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");
     hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*connection_);
     hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*connection_);
+    hasTopicChangeLog_ = idIsRowid && TopicChangeLog::inPlace(*connection_);
 }
 
 HeldStatement TableFile::statement(const std::string& sql)

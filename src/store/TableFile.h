@@ -44,6 +44,10 @@ public:
     bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
     // Whether the table has notebin's technote counts per block of row ids, complete with their triggers.
     bool hasBlockCounts() const { return hasBlockCounts_; }
+    // Whether the table has notebin's log of topic changes, complete with its triggers.
+    bool hasTopicChangeLog() const { return hasTopicChangeLog_; }
+    // SQLite's count of the file's schema changes when this connection last looked.
+    std::int64_t knownSchemaVersion() const { return schemaVersion_; }
     Connection& connection() { return *connection_; }
 
     // A prepared statement for `sql`, kept for the next use once released.
@@ -90,6 +94,7 @@ private:
     TableIndexes indexes_;
     bool hasTopicSearchIndex_ = false;
     bool hasBlockCounts_ = false;
+    bool hasTopicChangeLog_ = false;
     std::int64_t schemaVersion_ = -1;
     // One per statement text; the texts are few, as values are always bound.
     std::unordered_map<std::string, std::shared_ptr<Statement>> statements_;

@@ -1,7 +1,10 @@
 #include "TopicSearch.h"
 
+#include "FoundRows.h"
 #include "JsonArray.h"
+#include "LikePattern.h"
 #include "TableQueries.h"
+#include "TopicCopies.h"
 #include "TopicSearchIndex.h"
 #include "TrigramMatch.h"
 
@@ -31,6 +34,11 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 
 RowFilter TopicSearch::filter()
 {
+    if (auto found = TopicCopies::instance().search(file_, LikePattern(text_), text_)) {
+        if (static_cast<std::int64_t>(found->size()) <= listedMatches)
+            return listed(std::move(*found));
+        return among(std::move(*found));
+    }
     const auto& schema = file_.schema();
     const auto select = "SELECT " + schema.rowid() + " FROM " + schema.quotedTable();
     if (const auto candidates = indexCandidates()) {
@@ -44,7 +52,7 @@ RowFilter TopicSearch::filter()
     auto found = rowids(select + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
     if (static_cast<std::int64_t>(found.size()) <= listedMatches)
         return listed(std::move(found));
-    return {{like_, {text_}}, index.value_or(""), false, std::nullopt};
+    return {{like_, {text_}}, index.value_or(""), false, std::nullopt, false, nullptr};
 }
 
 // The topics the full-text index offers, when it can narrow the search to a few.
@@ -69,11 +77,22 @@ std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, std::vecto
     return TableQueries(file_).column({sql + " LIMIT ?", std::move(parameters)});
 }
 
+// Too many to list in the statements: they test each row against the set,
+// walking the index in row id order so that no body is read for a row left out.
+RowFilter TopicSearch::among(std::vector<std::int64_t> rowids) const
+{
+    const auto count = static_cast<std::int64_t>(rowids.size());
+    auto found = FoundRows::make(std::move(rowids));
+    const auto& index = file_.indexes().rowidIndex();
+    return {{FoundRows::condition(file_.schema().rowid()), {found->handle()}}, index.value_or(""), index.has_value(),
+            count, false, found};
+}
+
 RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const
 {
     std::sort(rowids.begin(), rowids.end());
     const auto count = static_cast<std::int64_t>(rowids.size());
-    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count};
+    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count, false, nullptr};
 }
 
 }  // namespace zorvane

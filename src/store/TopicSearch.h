@@ -29,6 +29,7 @@ private:
     // Row ids of the rows meeting `condition`, at most `limit` of them.
     std::vector<std::int64_t> rowids(const std::string& sql, std::vector<FieldValue> parameters, std::int64_t limit);
     RowFilter listed(std::vector<std::int64_t> rowids) const;
+    RowFilter among(std::vector<std::int64_t> rowids) const;
 
     TableFile& file_;
     std::string text_;

@@ -3,9 +3,15 @@
 #include "Statement.h"
 #include "StoreTest.h"
 #include "TechnoteGenerator.h"
+#include "TopicChangeLog.h"
+#include "TopicCopies.h"
 #include "TopicSearch.h"
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <optional>
+#include <random>
 
 namespace zorvane::test {
 namespace {
@@ -40,6 +46,7 @@ const std::string withoutSearchIndex = "DROP TRIGGER NotebinTopicsInsert; DROP T
 struct Indexing {
     const char* name;
     std::string dropped;  // what is taken away from the table notebin makes
+    bool inMemory = false;  // searched in the copy of the topics
 };
 
 void PrintTo(const Indexing& value, std::ostream* out) { *out << value.name; }
@@ -51,6 +58,30 @@ protected:
         notebin::TableCreator::create(path, technotes());
         sql("INSERT INTO Notebin (Topic) VALUES ('')");  // blank, as another tool may write it
         sql(dropped);
+    }
+
+    void addTopicLog()
+    {
+        if (scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'NotebinTopicLog'") != "0")
+            return;
+        sql(TopicChangeLog::createSql);
+        for (const auto* trigger : TopicChangeLog::triggerSql)
+            sql(trigger);
+    }
+
+    // Reads the topics into memory and waits until the copy is there.
+    void copyTopics()
+    {
+        addTopicLog();
+        TopicCopies::instance().prepare(path);
+        ASSERT_TRUE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
+    }
+
+    // The copy's answer, none when it cannot give one.
+    std::optional<std::vector<std::int64_t>> fromCopy(const std::string& text) const
+    {
+        const auto file = TableFile::open(path);
+        return TopicCopies::instance().search(*file, LikePattern(text), text);
     }
 
     // The row ids of the technotes whose topic is LIKE '%text%', as SQLite's own LIKE finds them;
@@ -112,6 +143,8 @@ class TopicSearchLikeTest : public TopicSearchTest, public ::testing::WithParamI
 TEST_P(TopicSearchLikeTest, FindsExactlyTheRowsOfLikeInOrderWithTheirNumbers)
 {
     makeTable(GetParam().dropped);
+    if (GetParam().inMemory)
+        copyTopics();
     const std::string texts[] = {
         "ZEBRA", "zebra", "ZEB", "EBRA C", "kel", "KEL", "ELVIN", "αβγ", "ΑΒΓ", "βγδ", "école", "ÉCOLE", "COLE",
         "über", "ÜBER", "日本語", "本語", "日本語のノート", "TQUERY", "tquery", "TqUeRy", "HINT FONT", "ING", "IN",
@@ -139,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, TopicSearchLikeTest,
     ::testing::Values(Indexing{"AsNotebinMakesThem", ""}, Indexing{"WithoutTheSearchIndex", withoutSearchIndex},
                       Indexing{"WithoutAnyIndex", withoutSearchIndex +
-                                                      "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"}),
+                                                      "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"},
+                      Indexing{"FromTheTopicsInMemory", "", true},
+                      Indexing{"FromTheTopicsInMemoryWithoutAnyIndex",
+                               withoutSearchIndex + "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The index is taken out of step for one row, on purpose, to see which way a search went.
@@ -167,6 +203,112 @@ TEST_F(TopicSearchTest, ChangesByOtherProgramsShowAtTheNextRefresh)
     query.refresh();
     EXPECT_EQ(query.recordCount(), 2);
     EXPECT_EQ(currentTopics(), (std::vector<std::string>{"ZEBRA CROSSING", "A ZEBRA AGAIN"}));
+}
+
+// Whatever another program changes, the copy's next answer is LIKE's: the
+// log names the rows, and SQLite answers for them.
+TEST_F(TopicSearchTest, TheCopyAnswersForEveryChangeOfAnotherProgram)
+{
+    makeTable();
+    copyTopics();
+    const auto zebra = scalar("SELECT Id FROM Notebin WHERE Topic = 'zebra'");
+    const auto crossing = scalar("SELECT Id FROM Notebin WHERE Topic = 'ZEBRA CROSSING'");
+    const std::pair<const char*, std::string> changes[] = {
+        {"an insert", "INSERT INTO Notebin (Topic) VALUES ('A ZEBRA AGAIN')"},
+        {"a topic changed away", "UPDATE Notebin SET Topic = 'NO STRIPES' WHERE Id = " + zebra},
+        {"a topic changed to match", "UPDATE Notebin SET Topic = 'zebras' WHERE Id = " + zebra},
+        {"another field only", "UPDATE Notebin SET Technote = 'zebra' WHERE Id = " + crossing},
+        {"a row id changed", "UPDATE Notebin SET rowid = 900000 WHERE Id = " + crossing},
+        {"text become a blob", "UPDATE Notebin SET Topic = CAST(Topic AS BLOB) WHERE Id = 900000"},
+        {"a blank topic", "UPDATE Notebin SET Topic = NULL WHERE Topic = 'zebras'"},
+        {"a replace", "INSERT OR REPLACE INTO Notebin (Id, Topic) VALUES (900000, 'ZEBRA REPLACED')"},
+        {"a delete", "DELETE FROM Notebin WHERE Id = 900000"},
+        {"many changes at once", "UPDATE Notebin SET Topic = Topic || ' ZEBRA' WHERE Id % 50 = 0"},
+    };
+    for (const auto& [change, statement] : changes) {
+        SCOPED_TRACE(change);
+        sql(statement);
+        for (const std::string text : {"ZEBRA", "zebra", "EBRA", "Z_BRA", "%", "A%ZEBRA"}) {
+            SCOPED_TRACE(text);
+            const auto found = fromCopy(text);
+            ASSERT_TRUE(found.has_value()) << "the copy could not answer";
+            EXPECT_EQ(*found, likeRowids(text));
+            search(text);
+            EXPECT_EQ(windowedRowids(), likeRowids(text));
+        }
+    }
+}
+
+// A log trimmed past what the copy has seen cannot say what changed: SQLite
+// answers until a fresh copy is read.
+TEST_F(TopicSearchTest, ACopyTheLogLeftBehindIsReadAgain)
+{
+    makeTable();
+    copyTopics();
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
+        "INSERT INTO Notebin (Topic) SELECT 'ADDED ' || i FROM n");
+    EXPECT_FALSE(fromCopy("ADDED 6").has_value());
+    search("ADDED 6");
+    EXPECT_EQ(windowedRowids(), likeRowids("ADDED 6"));
+    ASSERT_TRUE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
+    const auto found = fromCopy("ADDED 6");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, likeRowids("ADDED 6"));
+}
+
+TEST_F(TopicSearchTest, ATableWithoutTheLogIsSearchedThroughSqlite)
+{
+    makeTable("DROP TABLE IF EXISTS NotebinTopicLog");
+    TopicCopies::instance().prepare(path);
+    EXPECT_FALSE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
+    EXPECT_FALSE(fromCopy("ZEBRA").has_value());
+    search("ZEBRA");
+    EXPECT_EQ(windowedRowids(), likeRowids("ZEBRA"));
+}
+
+// Random topics of awkward characters, random changes and random texts drawn
+// from the topics: the copy, and the search through it, find LIKE's rows.
+TEST_F(TopicSearchTest, RandomTopicsChangesAndTextsFindLikesRows)
+{
+    createTable();
+    addTopicLog();
+    const std::vector<std::string> pieces = {"a", "B", "z", "%", "_", " ", "é", "É", "ω", "Ω", "日", "\u212A", "k",
+                                             "\xef\xbf\xbe", "\xef\xbf\xbd", "\xc0\x80", "\xff", "\x80", "'"};
+    std::mt19937 random(20261217);
+    const auto topic = [&] {
+        std::string made;
+        for (int length = std::uniform_int_distribution(0, 8)(random); length > 0; --length)
+            made += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        return made;
+    };
+    const auto insert = [&](const std::string& text) {
+        Connection other(path, SQLITE_OPEN_READWRITE, {});
+        Statement add(other, "INSERT INTO Notebin (Topic) VALUES (?)");
+        add.bind(1, text).run();
+    };
+    for (int i = 0; i < 400; ++i)
+        insert(topic());
+    copyTopics();
+    for (int round = 0; round < 200; ++round) {
+        if (round % 5 == 0) {
+            insert(topic());
+            sql("UPDATE Notebin SET Topic = upper(Topic) WHERE Id = " + std::to_string(round * 2 + 1));
+            sql("DELETE FROM Notebin WHERE Id = " + std::to_string(round + 3));
+        }
+        const auto source = scalar("SELECT Topic FROM Notebin ORDER BY random() LIMIT 1");
+        auto text = source == "<null>" ? topic() : source;
+        if (!text.empty()) {
+            const auto from = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+            text = text.substr(from, std::uniform_int_distribution<std::size_t>(0, text.size() - from)(random));
+        }
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const auto expected = likeRowids(text);
+        const auto found = fromCopy(text);
+        ASSERT_TRUE(found.has_value());
+        ASSERT_EQ(*found, expected);
+        search(text);
+        ASSERT_EQ(windowedRowids(), expected);
+    }
 }
 
 }  // namespace
