@@ -16,6 +16,7 @@
 #include "TfrmMain.h"
 #include "TfrmResult.h"
 #include "TfrmSearch.h"
+#include "TopicCopies.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -240,6 +241,8 @@ void pageFloor(benchmark::State& state, const std::string& folder)
 
 // --- search --------------------------------------------------------------------------
 
+constexpr std::chrono::minutes copyWait{2};
+
 // As the search dialog runs it: the result window's caption with the exact
 // count, and its grid's first screen.
 void search(benchmark::State& state, const std::string& folder, const std::string& text)
@@ -248,6 +251,10 @@ void search(benchmark::State& state, const std::string& folder, const std::strin
     Table main;
     main.setDatabaseName(folder);
     main.Open();
+    // As the program does once started: the topics are read into memory meanwhile.
+    TopicCopies::instance().prepare(main.path());
+    if (!TopicCopies::instance().waitUntilReady(main.path(), copyWait))
+        state.SkipWithError("the topics were not read into memory");
     TfrmResult result(qFolder(folder));
     for (auto _ : state) {
         result.Query.Close();
