@@ -1,7 +1,7 @@
 #include "DBGrid.h"
 
-#include "Application.h"
 #include "DeferredFailures.h"
+#include "ErrorGuard.h"
 #include "FocusFrame.h"
 #include "FocusReason.h"
 
@@ -61,7 +61,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     QTableView::currentChanged(current, previous);
     if (following_ || !current.isValid() || current.row() == previous.row())
         return;
-    Application::runGuarded([&] { moveToRow(current.row()); });
+    runGuarded([&] { moveToRow(current.row()); });
     DeferredFailures::react([this] { showCursorRow(); });
 }
 

@@ -147,7 +147,7 @@ TEST_F(SearchTest, TheTextReachesTheQueryAsItIs)
         SCOPED_TRACE(text.left(40).toStdString());
         frmSearch->SearchText->setText(text);
         ModalWatcher watcher([](QWidget* modal) { pressEscape(modal); });
-        Application::runGuarded([&] { frmSearch->SearchBitBtnClick(); });
+        runGuarded([&] { frmSearch->SearchBitBtnClick(); });
         EXPECT_EQ(watcher.title(), resultCaption(count));
     }
     EXPECT_EQ(probe.scalar("SELECT count(*) FROM Notebin"), "11");
@@ -182,7 +182,7 @@ TEST_F(SearchTest, TheQueryReadsTheTableBesideTheProgramWhateverTheCurrentDirect
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     frmSearch->SearchText->setText("T");
     ModalWatcher watcher([](QWidget* modal) { pressEscape(modal); });
-    Application::runGuarded([&] { frmSearch->SearchBitBtnClick(); });
+    runGuarded([&] { frmSearch->SearchBitBtnClick(); });
     std::filesystem::current_path(before);
     EXPECT_EQ(watcher.title(), resultCaption(4));
 }
@@ -344,7 +344,7 @@ TEST_F(SearchTest, AStoreThatFailsAtTheCloseBoxKeepsTheWindowOpen)
             error = qobject_cast<QMessageBox*>(modal)->text();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        Application::runGuarded([&] { result->close(); });
+        runGuarded([&] { result->close(); });
         stayedOpen = result->isVisible() && result->Query.state() == CursorState::Edit;
         pressEscape(result->Topic);
     });
