@@ -123,13 +123,6 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     runGuarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain()
-{
-    // The bound controls and their data source go before the table they use.
-    delete PageControl;
-    delete DataSource;
-}
-
 // --- building the window -----------------------------------------------------
 
 void TfrmMain::buildMenu()

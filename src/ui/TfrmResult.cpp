@@ -43,9 +43,6 @@ TfrmResult::TfrmResult(const QString& tableDirectory, QWidget* parent)
 TfrmResult::~TfrmResult()
 {
     qApp->removeEventFilter(this);
-    // The bound controls and their data source go before the query they use.
-    delete PageControl;
-    delete DataSource;
 }
 
 void TfrmResult::buildIndexPage()
