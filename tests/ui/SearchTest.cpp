@@ -291,6 +291,40 @@ TEST_F(SearchTest, EscapeClosesTheWindowFromEveryControl)
     }
 }
 
+// The result window, counting the keys its application-wide filter hears of.
+class KeyCountingResult : public TfrmResult {
+public:
+    using TfrmResult::TfrmResult;
+    int keysHeard = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keysHeard;
+        return TfrmResult::eventFilter(watched, event);
+    }
+};
+
+TEST_F(SearchTest, TheResultWindowHearsKeysOnlyWhileShown)
+{
+    KeyCountingResult result(QString::fromStdString(dir.path().string() + "/"), form.get());
+    QLineEdit elsewhere;
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    EXPECT_EQ(result.keysHeard, 0) << "not yet shown";
+
+    result.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&result));
+    result.PageControl->setCurrentWidget(result.TechNote);
+    QTest::keyClick(result.Topic, Qt::Key_Escape);
+    EXPECT_GT(result.keysHeard, 0) << "shown";
+    EXPECT_FALSE(result.isVisible()) << "Escape from a control closes the window, through the filter";
+
+    result.keysHeard = 0;
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    EXPECT_EQ(result.keysHeard, 0) << "hidden again";
+}
+
 TEST_F(SearchTest, AChangedRowIsStoredWhenTheCursorLeavesIt)
 {
     search("FORM", [&](TfrmResult* result) {
