@@ -1,19 +1,17 @@
 #include "Application.h"
 
-#include "DeferredFailures.h"
+#include "ErrorGuard.h"
 #include "MenuFlags.h"
 #include "MessageBoxes.h"
 #include "MessageLoop.h"
 #include "SysCommandEvent.h"
-
-#include <exception>
 
 namespace zorvane {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QString::fromLatin1(title));
+    setApplicationName(QString::fromLatin1(programTitle));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -35,26 +33,6 @@ bool Application::passMessageHandler(QEvent* event)
         return false;
     sysmenu::Message message{sysmenu::WM_SYSCOMMAND, static_cast<SysCommandEvent*>(event)->command(), 0};
     return sysmenu::applicationMessages().preview(message);
-}
-
-void Application::runGuarded(const std::function<void()>& action)
-{
-    bool failed = false;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        failed = true;
-        showErrorBox(QString::fromStdString(e.what()));
-    }
-    // What failed while the windows followed the cursor comes from the same
-    // cause as a failure just shown; otherwise it is shown now.
-    if (auto deferred = DeferredFailures::take(); deferred && !failed) {
-        try {
-            std::rethrow_exception(deferred);
-        } catch (const std::exception& e) {
-            showErrorBox(QString::fromStdString(e.what()));
-        }
-    }
 }
 
 }  // namespace zorvane

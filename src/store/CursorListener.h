@@ -12,6 +12,8 @@ public:
 
     virtual void cursorOpened() {}
     virtual void cursorClosed() {}
+    // The cursor is being destroyed: forget it, and call nothing of it.
+    virtual void cursorDestroyed() {}
     // Another record became current, or the current one was read again.
     virtual void recordChanged() {}
     // Rows were added, removed, changed or reordered: cached rows are stale.

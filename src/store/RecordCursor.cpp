@@ -22,7 +22,7 @@ RecordCursor::RecordCursor(std::string name)
 {
 }
 
-RecordCursor::~RecordCursor() = default;
+RecordCursor::~RecordCursor() { notify(&CursorListener::cursorDestroyed); }
 
 std::string RecordCursor::path() const
 {

@@ -25,7 +25,11 @@ public:
     {
         source.attach(this);
     }
-    ~BoundTextControl() override { binding_.source().detach(this); }
+    ~BoundTextControl() override
+    {
+        if (auto* source = binding_.source())
+            source->detach(this);
+    }
 
     QString fieldName() const override { return binding_.fieldName(); }
     void handOver() override { binding_.handOver(typedText(), this); }
@@ -48,16 +52,18 @@ protected:
     // Connects the data source's notifications to showField.
     void followField()
     {
-        auto& source = binding_.source();
+        auto* source = binding_.source();
         // Reactions to the cursor keep a failure for the application's guard.
         const auto show = [this] { DeferredFailures::react([this] { showField(); }); };
         for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::currentRecordChanged,
                             &DataSource::editStateChanged})
-            QObject::connect(&source, signal, this, show);
-        QObject::connect(&source, &DataSource::fieldWritten, this, [this, show](const QString& name) {
+            QObject::connect(source, signal, this, show);
+        QObject::connect(source, &DataSource::fieldWritten, this, [this, show](const QString& name) {
             if (name.compare(binding_.fieldName(), Qt::CaseInsensitive) == 0)
                 show();
         });
+        // Without its data source the control shows nothing.
+        QObject::connect(source, &QObject::destroyed, this, show);
         showField();
     }
 
@@ -68,7 +74,7 @@ protected:
             event->ignore();  // the window may still want its Escape
             return;
         }
-        if (changesText(*event, multiline_) && !binding_.source().beginChange()) {
+        if (changesText(*event, multiline_) && !binding_.beginChange()) {
             event->accept();
             return;
         }
@@ -77,7 +83,7 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent* event) override
     {
-        if (changesText(*event, hasSelection()) && !binding_.source().beginChange()) {
+        if (changesText(*event, hasSelection()) && !binding_.beginChange()) {
             event->accept();
             return;
         }
@@ -86,7 +92,7 @@ protected:
 
     void dropEvent(QDropEvent* event) override
     {
-        if (!binding_.source().beginChange()) {
+        if (!binding_.beginChange()) {
             event->ignore();
             return;
         }

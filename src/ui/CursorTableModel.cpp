@@ -24,9 +24,11 @@ CursorTableModel::CursorTableModel(DataSource& source, QStringList fieldNames, Q
     , source_(source)
     , fieldNames_(std::move(fieldNames))
 {
+    const auto follow = [this] { DeferredFailures::react([this] { reload(); }); };
     for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
                         &DataSource::editStateChanged})
-        connect(&source, signal, this, [this] { DeferredFailures::react([this] { reload(); }); });
+        connect(&source, signal, this, follow);
+    connect(&source, &QObject::destroyed, this, follow);
     reload();
 }
 
@@ -52,17 +54,16 @@ void CursorTableModel::reload()
     int rows = 0;
     int insertRow = -1;
     std::vector<std::size_t> fieldIndexes;
-    auto& cursor = source_.dataSet();
     try {
-        if (cursor.active()) {
+        if (auto* cursor = source_.activeDataSet()) {
             for (const auto& name : fieldNames_)
-                fieldIndexes.push_back(cursor.fieldByName(name.toStdString()).index);
+                fieldIndexes.push_back(cursor->fieldByName(name.toStdString()).index);
             // A count the engine cannot give shows as an empty grid; the status
             // line reports the failure.
-            const auto count = std::max<std::int64_t>(cursor.recordCount(), 0);
+            const auto count = std::max<std::int64_t>(cursor->recordCount(), 0);
             rows = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max() - 1));
-            if (cursor.state() == CursorState::Insert) {
-                insertRow = static_cast<int>(std::max<std::int64_t>(cursor.anchorNumber(), 1) - 1);
+            if (cursor->state() == CursorState::Insert) {
+                insertRow = static_cast<int>(std::max<std::int64_t>(cursor->anchorNumber(), 1) - 1);
                 ++rows;
             }
         }
@@ -101,22 +102,24 @@ std::int64_t CursorTableModel::recordIndexOf(int row) const
 
 int CursorTableModel::cursorRow() const
 {
-    auto& cursor = source_.dataSet();
-    if (!cursor.active())
+    auto* cursor = source_.activeDataSet();
+    if (!cursor)
         return -1;
     if (insertRow_ >= 0)
         return insertRow_;
-    if (!cursor.currentStored())
+    if (!cursor->currentStored())
         return -1;
-    return static_cast<int>(cursor.anchorNumber() - 1);
+    return static_cast<int>(cursor->anchorNumber() - 1);
 }
 
 QVariant CursorTableModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_)
         return {};
-    if (isInsertRow(index.row()))
-        return QString::fromStdString(source_.dataSet().text(fieldNames_[index.column()].toStdString()));
+    if (isInsertRow(index.row())) {
+        const auto* cursor = source_.activeDataSet();
+        return cursor ? QString::fromStdString(cursor->text(fieldNames_[index.column()].toStdString())) : QVariant();
+    }
     const auto* record = recordAt(recordIndexOf(index.row()));
     if (!record)
         return {};
@@ -169,18 +172,20 @@ void CursorTableModel::forgetPages()
 // from a record number (a jump of the scroll bar); only the shown fields.
 std::vector<Record> CursorTableModel::readPage(std::int64_t number) const
 {
-    auto& cursor = source_.dataSet();
+    auto* cursor = source_.activeDataSet();
+    if (!cursor)
+        return {};
     try {
         const auto before = pages_.find(number - 1);
         if (before != pages_.end() && before->second.rows.size() == pageSize)
-            return cursor.rows(before->second.rows.back().key, Direction::Forward, pageSize, fieldIndexes_);
+            return cursor->rows(before->second.rows.back().key, Direction::Forward, pageSize, fieldIndexes_);
         const auto after = pages_.find(number + 1);
         if (after != pages_.end() && !after->second.rows.empty()) {
-            auto rows = cursor.rows(after->second.rows.front().key, Direction::Backward, pageSize, fieldIndexes_);
+            auto rows = cursor->rows(after->second.rows.front().key, Direction::Backward, pageSize, fieldIndexes_);
             std::reverse(rows.begin(), rows.end());
             return rows;
         }
-        return cursor.rowsFrom(number * pageSize + 1, pageSize, fieldIndexes_);
+        return cursor->rowsFrom(number * pageSize + 1, pageSize, fieldIndexes_);
     } catch (const EngineError&) {
         // Painting cannot show a box; the status line reports the engine's failure.
         return {};

@@ -13,7 +13,7 @@
 namespace zorvane {
 
 // The rows of a cursor for a grid, read in pages by key windows as they are
-// shown, never the whole table. While a record is being inserted, its row
+// shown, never the whole table; none once the cursor or the data source has gone. While a record is being inserted, its row
 // stands where it will be inserted: ahead of the record that was current.
 class CursorTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -46,7 +46,7 @@ private:
     const std::vector<Record>& page(std::int64_t number) const;
     std::vector<Record> readPage(std::int64_t number) const;
 
-    DataSource& source_;
+    DataLink source_;
     QStringList fieldNames_;
     QStringList columnTitles_;
     std::vector<std::size_t> fieldIndexes_;

@@ -42,7 +42,7 @@ void DBEdit::showField()
 
 void DBEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    execEditMenu(this, event->globalPos(), binding_.source(),
+    execEditMenu(this, event->globalPos(), binding_,
                  {hasSelectedText(), isUndoAvailable(), isRedoAvailable(), [this] { undo(); }, [this] { redo(); },
                   [this] { cut(); }, [this] { copy(); }, [this] { paste(); }, [this] { del(); },
                   [this] { selectAll(); }});

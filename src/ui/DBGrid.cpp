@@ -1,7 +1,7 @@
 #include "DBGrid.h"
 
-#include "Application.h"
 #include "DeferredFailures.h"
+#include "ErrorGuard.h"
 #include "FocusFrame.h"
 #include "FocusReason.h"
 
@@ -32,9 +32,11 @@ DBGrid::DBGrid(DataSource& source, const QStringList& fieldNames, QWidget* paren
     setTabKeyNavigation(true);
     setWordWrap(false);
     new FocusFrame(*this);
+    const auto follow = [this] { DeferredFailures::react([this] { showCursorRow(); }); };
     for (auto signal : {&DataSource::opened, &DataSource::closed, &DataSource::rowsUpdated,
                         &DataSource::editStateChanged, &DataSource::currentRecordChanged})
-        connect(&source, signal, this, [this] { DeferredFailures::react([this] { showCursorRow(); }); });
+        connect(&source, signal, this, follow);
+    connect(&source, &QObject::destroyed, this, follow);
 }
 
 // The highlight always marks the cursor's record, and nothing when the
@@ -61,7 +63,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     QTableView::currentChanged(current, previous);
     if (following_ || !current.isValid() || current.row() == previous.row())
         return;
-    Application::runGuarded([&] { moveToRow(current.row()); });
+    runGuarded([&] { moveToRow(current.row()); });
     DeferredFailures::react([this] { showCursorRow(); });
 }
 
@@ -87,8 +89,11 @@ void DBGrid::moveToRow(int row)
     row = std::clamp(row, 0, model_->rowCount() - 1);
     if (row < 0 || row == model_->cursorRow() || model_->isInsertRow(row))
         return;
+    auto* cursor = source_.activeDataSet();
+    if (!cursor)
+        return;
     if (const auto key = model_->keyOf(row))
-        source_.dataSet().MoveTo(*key, model_->numberOf(row));
+        cursor->MoveTo(*key, model_->numberOf(row));
 }
 
 int DBGrid::visibleRows() const
@@ -103,8 +108,8 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
     const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (source_.dataSet().active())
-            source_.dataSet().Cancel();
+        if (auto* cursor = source_.activeDataSet())
+            cursor->Cancel();
         return;
     case Qt::Key_Up:
         return moveToRow(row - 1);
@@ -160,9 +165,9 @@ void DBGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
     if (!movesWithinWindow(*event))
         return;
-    auto& cursor = source_.dataSet();
-    if (cursor.state() == CursorState::Insert && !cursor.modified())
-        cursor.Cancel();
+    auto* cursor = source_.activeDataSet();
+    if (cursor && cursor->state() == CursorState::Insert && !cursor->modified())
+        cursor->Cancel();
 }
 
 }  // namespace zorvane

@@ -33,7 +33,7 @@ private:
     void moveToRow(int row);
     int visibleRows() const;
 
-    DataSource& source_;
+    DataLink source_;
     CursorTableModel* model_;
     bool following_ = false;  // while the highlight follows the cursor
 };

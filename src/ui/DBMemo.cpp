@@ -120,7 +120,7 @@ qreal DBMemo::lineWidth() const
 
 void DBMemo::insertFromMimeData(const QMimeData* source)
 {
-    if (!binding_.source().beginChange())
+    if (!binding_.beginChange())
         return;
     // A plain text memo takes only the text of what is pasted or dropped.
     QMimeData text;
@@ -160,7 +160,7 @@ void DBMemo::inputMethodEvent(QInputMethodEvent* event)
 
 void DBMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    execEditMenu(this, event->globalPos(), binding_.source(),
+    execEditMenu(this, event->globalPos(), binding_,
                  {textCursor().hasSelection(), document()->isUndoAvailable(), document()->isRedoAvailable(),
                   [this] { undo(); }, [this] { redo(); }, [this] { cut(); }, [this] { copy(); },
                   [this] { paste(); }, [this] { textCursor().removeSelectedText(); }, [this] { selectAll(); }});

@@ -6,12 +6,26 @@ namespace zorvane {
 
 DataSource::DataSource(RecordCursor& cursor, QObject* parent)
     : QObject(parent)
-    , cursor_(cursor)
+    , cursor_(&cursor)
 {
-    cursor_.addListener(this);
+    cursor_->addListener(this);
 }
 
-DataSource::~DataSource() { cursor_.removeListener(this); }
+DataSource::~DataSource()
+{
+    if (cursor_)
+        cursor_->removeListener(this);
+}
+
+// Called from the cursor's destructor: what derives from RecordCursor is
+// gone already, so the controls hear only that it closed.
+void DataSource::cursorDestroyed()
+{
+    cursor_ = nullptr;
+    emit closed();
+}
+
+RecordCursor* DataSource::activeDataSet() const { return cursor_ && cursor_->active() ? cursor_ : nullptr; }
 
 void DataSource::attach(BoundControl* control) { controls_.push_back(control); }
 
@@ -19,7 +33,9 @@ void DataSource::detach(BoundControl* control) { std::erase(controls_, control);
 
 bool DataSource::beginChange()
 {
-    switch (cursor_.state()) {
+    if (!cursor_)
+        return false;
+    switch (cursor_->state()) {
     case CursorState::Closed:
         return false;
     case CursorState::Edit:
@@ -28,9 +44,9 @@ bool DataSource::beginChange()
     case CursorState::Browse:
         break;
     }
-    if (cursor_.readOnly())
+    if (cursor_->readOnly())
         return false;
-    cursor_.Edit();
+    cursor_->Edit();
     return true;
 }
 

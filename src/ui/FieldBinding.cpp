@@ -8,33 +8,35 @@
 namespace zorvane {
 
 FieldBinding::FieldBinding(DataSource& source, QString fieldName)
-    : source_(source)
+    : link_(source)
     , fieldName_(std::move(fieldName))
 {
 }
 
 QString FieldBinding::storedText() const
 {
-    auto& cursor = source_.dataSet();
-    if (!cursor.active())
+    const auto* cursor = link_.activeDataSet();
+    if (!cursor)
         return {};
-    return QString::fromStdString(cursor.text(fieldName_.toStdString()));
+    return QString::fromStdString(cursor->text(fieldName_.toStdString()));
 }
 
 int FieldBinding::width() const
 {
-    auto& cursor = source_.dataSet();
-    if (!cursor.active())
+    const auto* cursor = link_.activeDataSet();
+    if (!cursor)
         return 0;
-    const auto field = cursor.fieldByName(fieldName_.toStdString());
+    const auto field = cursor->fieldByName(fieldName_.toStdString());
     return field.kind == FieldKind::Text ? static_cast<int>(field.width) : 0;
 }
 
 FieldBinding::Shown FieldBinding::current() const
 {
-    auto& cursor = source_.dataSet();
-    const auto key = cursor.currentKey();
-    return {key ? std::optional(key->rowid) : std::nullopt, cursor.state() == CursorState::Insert};
+    const auto* cursor = link_.dataSet();
+    if (!cursor)
+        return {};
+    const auto key = cursor->currentKey();
+    return {key ? std::optional(key->rowid) : std::nullopt, cursor->state() == CursorState::Insert};
 }
 
 void FieldBinding::markShown()
@@ -47,10 +49,11 @@ bool FieldBinding::showsSameRecord() const { return shown_ && shown_->rowid && *
 
 void FieldBinding::handOver(const QString& text, QWidget* control)
 {
-    if (!pending_)
+    auto* cursor = link_.dataSet();
+    if (!pending_ || !cursor)
         return;
     try {
-        source_.dataSet().setText(fieldName_.toStdString(), text.toStdString());
+        cursor->setText(fieldName_.toStdString(), text.toStdString());
         pending_ = false;
     } catch (...) {
         QTimer::singleShot(0, control, [control] { control->setFocus(); });
@@ -58,7 +61,7 @@ void FieldBinding::handOver(const QString& text, QWidget* control)
     }
 }
 
-void execEditMenu(QWidget* control, const QPoint& at, DataSource& source, const EditCommands& commands)
+void execEditMenu(QWidget* control, const QPoint& at, const FieldBinding& binding, const EditCommands& commands)
 {
     struct Entry {
         const char* text;
@@ -94,7 +97,7 @@ void execEditMenu(QWidget* control, const QPoint& at, DataSource& source, const 
     if (!chosen)
         return;
     const auto* entry = chosenEntry.at(chosen);
-    if (entry->changes && !source.beginChange())
+    if (entry->changes && !binding.beginChange())
         return;
     (*entry->run)();
 }

@@ -18,10 +18,14 @@ class FieldBinding {
 public:
     FieldBinding(DataSource& source, QString fieldName);
 
-    DataSource& source() const { return source_; }
+    // Null once the data source has been destroyed.
+    DataSource* source() const { return link_.source(); }
+    // Whether the field may change now (see DataSource::beginChange); never
+    // without a data source.
+    bool beginChange() const { return link_.beginChange(); }
     const QString& fieldName() const { return fieldName_; }
 
-    // The field's value in the current record; empty on a closed cursor.
+    // The field's value in the current record; empty on a closed cursor or none.
     QString storedText() const;
     // The field's width in characters; 0 when it has none or the cursor is closed.
     int width() const;
@@ -34,12 +38,13 @@ public:
     // maybe changed by another program: then the caret stays where it was.
     bool showsSameRecord() const;
 
-    // Writes the typed text into the field, if there is any. On failure the
+    // Writes the typed text into the field, if there is any and a cursor to
+    // take it. On failure the
     // focus goes back to `control` and the failure goes on to be reported.
     void handOver(const QString& text, QWidget* control);
 
 private:
-    DataSource& source_;
+    DataLink link_;
     QString fieldName_;
     bool pending_ = false;
     struct Shown {
@@ -61,6 +66,6 @@ struct EditCommands {
 
 // A context menu of editing commands whose changing entries first ask the
 // data source to start editing, as a typed key does.
-void execEditMenu(QWidget* control, const QPoint& at, DataSource& source, const EditCommands& commands);
+void execEditMenu(QWidget* control, const QPoint& at, const FieldBinding& binding, const EditCommands& commands);
 
 }  // namespace zorvane

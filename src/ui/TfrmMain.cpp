@@ -1,7 +1,7 @@
 #include "TfrmMain.h"
 
-#include "Application.h"
 #include "DeferredFailures.h"
+#include "ErrorGuard.h"
 #include "FormParts.h"
 #include "Forms.h"
 #include "GuardedSlot.h"
@@ -120,14 +120,7 @@ TfrmMain::TfrmMain(const QString& tableDirectory, QWidget* parent)
     Timer1->start();
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, guardedSlot(this, &TfrmMain::commitData));
-    Application::runGuarded([this] { FormCreate(); });
-}
-
-TfrmMain::~TfrmMain()
-{
-    // The bound controls and their data source go before the table they use.
-    delete PageControl;
-    delete DataSource;
+    runGuarded([this] { FormCreate(); });
 }
 
 // --- building the window -----------------------------------------------------
@@ -577,7 +570,7 @@ void TfrmMain::commitData(QSessionManager& manager)
 {
     bool canClose = false;
     if (manager.allowsInteraction()) {
-        Application::runGuarded([&] { FormCloseQuery(canClose); });
+        runGuarded([&] { FormCloseQuery(canClose); });
         manager.release();
     }
     if (!canClose)

@@ -37,7 +37,6 @@ class TfrmMain : public QMainWindow, public TechNoteControls, public sysmenu::TF
 public:
     // `tableDirectory` holds Notebin.DB; the executable's own directory in the program.
     explicit TfrmMain(const QString& tableDirectory = executableDirectory(), QWidget* parent = nullptr);
-    ~TfrmMain() override;
 
     // Components
     zorvane::Table Table;

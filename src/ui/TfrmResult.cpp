@@ -36,17 +36,10 @@ TfrmResult::TfrmResult(const QString& tableDirectory, QWidget* parent)
     PageControl->setGeometry(rect());
     buildIndexPage();
     buildTechNotePage();
-    // Key preview: the window sees every key before the control with the focus.
-    qApp->installEventFilter(this);
 }
 
-TfrmResult::~TfrmResult()
-{
-    qApp->removeEventFilter(this);
-    // The bound controls and their data source go before the query they use.
-    delete PageControl;
-    delete DataSource;
-}
+// A window deleted while shown hears of no hiding.
+TfrmResult::~TfrmResult() { qApp->removeEventFilter(this); }
 
 void TfrmResult::buildIndexPage()
 {
@@ -90,8 +83,19 @@ void TfrmResult::showEvent(QShowEvent* event)
 {
     move(200, 108);
     FormShow();
+    // Key preview: while shown, the window sees every key before the control
+    // with the focus, and every other window going away.
+    qApp->installEventFilter(this);
     QDialog::showEvent(event);
     raise();
+}
+
+// Minimized, the window is still open: only closing it ends the key preview.
+void TfrmResult::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
 }
 
 // Laid out from the window's outer width and the page control's height at each showing.

@@ -1,6 +1,6 @@
 #include "TfrmSearch.h"
 
-#include "Application.h"
+#include "ErrorGuard.h"
 #include "FormParts.h"
 #include "Forms.h"
 #include "GuardedSlot.h"
@@ -80,7 +80,7 @@ void TfrmSearch::showEvent(QShowEvent* event)
 void TfrmSearch::searchPressed()
 {
     setResult(QDialog::Accepted);
-    Application::runGuarded([this] { SearchBitBtnClick(); });
+    runGuarded([this] { SearchBitBtnClick(); });
     done(QDialog::Accepted);
 }
 

@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "DeferredFailures.h"
+#include "ErrorGuard.h"
 #include "MainWindowFixture.h"
 #include "ModalWatcher.h"
 
@@ -303,7 +303,7 @@ TEST_F(CommandsTest, AFailingReactionToAStoredPostIsShownWithoutFailingThePost)
     EXPECT_EQ(storedRow(1), "STRINGS|ALPHA|1.0");
     EXPECT_EQ(form->Table.state(), CursorState::Browse);
     ModalWatcher error(ModalWatcher::clickButton("OK"));
-    Application::runGuarded([] {});
+    runGuarded([] {});
     EXPECT_EQ(error.text(), "a reaction failed.");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
-#include "Application.h"
+#include "ErrorGuard.h"
 #include "Forms.h"
 #include "TAboutBox.h"
 #include "TableCreator.h"
@@ -61,12 +61,12 @@ protected:
     // Turns the page as a user does (the page-change refresh runs, under the guard).
     void showPage(QWidget* page)
     {
-        Application::runGuarded([&] { form->PageControl->setCurrentWidget(page); });
+        runGuarded([&] { form->PageControl->setCurrentWidget(page); });
         QApplication::processEvents();
     }
 
     // Runs a command the way the event loop does: a failure goes to the error box.
-    void guarded(void (TfrmMain::*command)()) { Application::runGuarded([&] { (form.get()->*command)(); }); }
+    void guarded(void (TfrmMain::*command)()) { runGuarded([&] { (form.get()->*command)(); }); }
 
     void TearDown() override
     {

@@ -147,7 +147,7 @@ TEST_F(SearchTest, TheTextReachesTheQueryAsItIs)
         SCOPED_TRACE(text.left(40).toStdString());
         frmSearch->SearchText->setText(text);
         ModalWatcher watcher([](QWidget* modal) { pressEscape(modal); });
-        Application::runGuarded([&] { frmSearch->SearchBitBtnClick(); });
+        runGuarded([&] { frmSearch->SearchBitBtnClick(); });
         EXPECT_EQ(watcher.title(), resultCaption(count));
     }
     EXPECT_EQ(probe.scalar("SELECT count(*) FROM Notebin"), "11");
@@ -182,7 +182,7 @@ TEST_F(SearchTest, TheQueryReadsTheTableBesideTheProgramWhateverTheCurrentDirect
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     frmSearch->SearchText->setText("T");
     ModalWatcher watcher([](QWidget* modal) { pressEscape(modal); });
-    Application::runGuarded([&] { frmSearch->SearchBitBtnClick(); });
+    runGuarded([&] { frmSearch->SearchBitBtnClick(); });
     std::filesystem::current_path(before);
     EXPECT_EQ(watcher.title(), resultCaption(4));
 }
@@ -291,6 +291,40 @@ TEST_F(SearchTest, EscapeClosesTheWindowFromEveryControl)
     }
 }
 
+// The result window, counting the keys its application-wide filter hears of.
+class KeyCountingResult : public TfrmResult {
+public:
+    using TfrmResult::TfrmResult;
+    int keysHeard = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keysHeard;
+        return TfrmResult::eventFilter(watched, event);
+    }
+};
+
+TEST_F(SearchTest, TheResultWindowHearsKeysOnlyWhileShown)
+{
+    KeyCountingResult result(QString::fromStdString(dir.path().string() + "/"), form.get());
+    QLineEdit elsewhere;
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    EXPECT_EQ(result.keysHeard, 0) << "not yet shown";
+
+    result.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&result));
+    result.PageControl->setCurrentWidget(result.TechNote);
+    QTest::keyClick(result.Topic, Qt::Key_Escape);
+    EXPECT_GT(result.keysHeard, 0) << "shown";
+    EXPECT_FALSE(result.isVisible()) << "Escape from a control closes the window, through the filter";
+
+    result.keysHeard = 0;
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    EXPECT_EQ(result.keysHeard, 0) << "hidden again";
+}
+
 TEST_F(SearchTest, AChangedRowIsStoredWhenTheCursorLeavesIt)
 {
     search("FORM", [&](TfrmResult* result) {
@@ -344,7 +378,7 @@ TEST_F(SearchTest, AStoreThatFailsAtTheCloseBoxKeepsTheWindowOpen)
             error = qobject_cast<QMessageBox*>(modal)->text();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        Application::runGuarded([&] { result->close(); });
+        runGuarded([&] { result->close(); });
         stayedOpen = result->isVisible() && result->Query.state() == CursorState::Edit;
         pressEscape(result->Topic);
     });

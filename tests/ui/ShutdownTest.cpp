@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalWatcher.h"
 
-#include "Application.h"
+#include "ErrorGuard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +92,7 @@ TEST_F(StartupFailureTest, AMissingTableIsReportedOnceAndTheWindowStillWorks)
 
     ModalWatcher quiet(ModalWatcher::clickButton("OK"));
     for (int tick = 0; tick < 3; ++tick)
-        Application::runGuarded([&] { form->tick(); });
+        runGuarded([&] { form->tick(); });
     EXPECT_FALSE(quiet.seen()) << "a closed table is no new failure every second";
     EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : n/a");
 }
@@ -117,7 +117,7 @@ TEST_F(StartupFailureTest, AFailingTickIsReportedOnceUntilATickSucceeds)
     openForm();
     ModalWatcher watcher(ModalWatcher::clickButton("OK"));
     watcher.keepAnswering();
-    auto tick = [&] { Application::runGuarded([&] { form->tick(); }); };
+    auto tick = [&] { runGuarded([&] { form->tick(); }); };
     probe.execute("ALTER TABLE Notebin RENAME TO Gone");
     tick();
     tick();

@@ -218,7 +218,7 @@ protected:
     void onPage(const View& view, QWidget* page)
     {
         if (view.pages->currentWidget() != page)
-            Application::runGuarded([&] { view.pages->setCurrentWidget(page); });
+            runGuarded([&] { view.pages->setCurrentWidget(page); });
     }
     void inGrid(const View& view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -444,7 +444,7 @@ void WalkTest::otherProgramStep(const View& view, Walk& walk, const std::string&
 
 void WalkTest::checkInvariant(const View& view, Walk& walk)
 {
-    Application::runGuarded([&] { form->tick(); });
+    runGuarded([&] { form->tick(); });
     auto& cursor = view.cursor;
     const auto rows = stored(view);
     const auto state = cursor.state();
@@ -573,7 +573,7 @@ TEST_F(ResultWalkTest, TheResultWindowAgreesWithItsRowsAfterEveryStep)
                 // Escape closes the window, dropping a change; the user searches again.
                 walk.log("close the result window and search again");
                 result->Query.Close();
-                Application::runGuarded([&] { result->Query.Open(); });
+                runGuarded([&] { result->Query.Open(); });
                 storedThroughIt.clear();
             } else {
                 if (!moveInGrid(view, walk))

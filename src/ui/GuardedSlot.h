@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Application.h"
+#include "ErrorGuard.h"
 
 namespace zorvane {
 
@@ -11,14 +11,14 @@ template <class Receiver, class... Args>
 auto guardedSlot(Receiver* receiver, void (Receiver::*handler)(Args...))
 {
     return [receiver, handler](Args... arguments) {
-        Application::runGuarded([&] { (receiver->*handler)(arguments...); });
+        runGuarded([&] { (receiver->*handler)(arguments...); });
     };
 }
 
 template <class Function>
 auto guardedSlot(Function function)
 {
-    return [function] { Application::runGuarded(function); };
+    return [function] { runGuarded(function); };
 }
 
 }  // namespace zorvane

@@ -4,6 +4,9 @@
 
 namespace zorvane {
 
+// The program's name: the application's and the error box's caption.
+inline constexpr const char* programTitle = "Zorvane";
+
 // The error box's text: the message with a full stop added when its last
 // character's code is above that of "." (so none after ".", "!", ")" or a space).
 QString errorBoxText(const QString& message);

@@ -1,7 +1,5 @@
 #include "MessageBoxes.h"
 
-#include "Application.h"
-
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -44,7 +42,7 @@ QString errorBoxText(const QString& message)
 
 void showErrorBox(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(Application::title), errorBoxText(message),
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(programTitle), errorBoxText(message),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
