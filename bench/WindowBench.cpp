@@ -22,8 +22,11 @@
 #include <QKeyEvent>
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 namespace zorvane::bench {
 namespace {
@@ -35,6 +38,7 @@ constexpr int paintTimeoutMs = 10000;
 constexpr std::uint32_t scrollSeed = 7;
 constexpr const char* gridColumns = "Id, Category, Topic, DelphiVersion, TechnoteSource";
 constexpr int lastGridColumn = 4;
+constexpr int topicWidth = 128;
 // Two start-ups compared with each other, each a few tens of milliseconds: medians of several runs.
 constexpr int startupRepetitions = 15;
 
@@ -245,6 +249,15 @@ constexpr std::chrono::minutes copyWait{2};
 
 // As the search dialog runs it: the result window's caption with the exact
 // count, and its grid's first screen.
+void searchOnce(TfrmResult& result, const std::string& text)
+{
+    result.Query.Close();
+    result.Query.setSearchText(text);
+    result.Query.Open();
+    result.setWindowTitle(resultCaption(result.Query.recordCount()));
+    benchmark::DoNotOptimize(readScreen(result.DBIndex->rows(), 0));
+}
+
 void search(benchmark::State& state, const std::string& folder, const std::string& text)
 {
     // The main window holds the table open meanwhile, so a search never opens it first.
@@ -256,12 +269,82 @@ void search(benchmark::State& state, const std::string& folder, const std::strin
     if (!TopicCopies::instance().waitUntilReady(main.path(), copyWait))
         state.SkipWithError("the topics were not read into memory");
     TfrmResult result(qFolder(folder));
+    for (auto _ : state)
+        searchOnce(result, text);
+    state.counters["found"] = static_cast<double>(result.Query.recordCount());
+}
+
+// Another program saving technotes meanwhile: each commit changes the topic
+// of the technote after the one it changed last, so the log of changed
+// topics grows. Its changes are undone when it goes, so that every run
+// measures the tables as notebin generated them.
+class OtherProgramsSaves {
+public:
+    explicit OtherProgramsSaves(const std::string& folder) : other_(tablePath(folder)) {}
+    ~OtherProgramsSaves()
+    {
+        try {
+            other_.execute("BEGIN");
+            for (const auto id : changed_)
+                runOn(id, "UPDATE Notebin SET Topic = substr(Topic, 1, length(Topic) - 1) WHERE Id = ?");
+            other_.execute("COMMIT");
+        } catch (const std::exception& e) {
+            std::cerr << "the changed topics stay changed: " << e.what() << "\n";
+        }
+    }
+    OtherProgramsSaves(const OtherProgramsSaves&) = delete;
+    OtherProgramsSaves& operator=(const OtherProgramsSaves&) = delete;
+
+    // Throws when SQLite fails.
+    void commitOne()
+    {
+        // Only a topic shorter than the field: with one character more it still fits.
+        const auto shorter = "length(Topic) < " + std::to_string(topicWidth);
+        const auto id = runOn(changed_.empty() ? 0 : changed_.back(),
+                              "SELECT coalesce((SELECT min(Id) FROM Notebin WHERE Id > ?1 AND " + shorter +
+                                  "), (SELECT min(Id) FROM Notebin WHERE " + shorter + "))");
+        runOn(id, "UPDATE Notebin SET Topic = Topic || '.' WHERE Id = ?");
+        changed_.push_back(id);
+    }
+
+private:
+    // The first column of the statement's first row, 0 without one.
+    std::int64_t runOn(std::int64_t id, const std::string& sql)
+    {
+        auto* statement = other_.statement(sql);
+        sqlite3_bind_int64(statement, 1, id);
+        const auto stepped = sqlite3_step(statement);
+        const auto value = stepped == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+        sqlite3_reset(statement);
+        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+            throw std::runtime_error(sql + ": " + sqlite3_errmsg(other_.handle()));
+        return value;
+    }
+
+    FloorConnection other_;
+    std::vector<std::int64_t> changed_;
+};
+
+// The search the user starts right after another program saved a technote:
+// what the program learns of that commit counts in the time.
+void searchAfterCommit(benchmark::State& state, const std::string& folder, const std::string& text)
+{
+    Table main;
+    main.setDatabaseName(folder);
+    main.Open();
+    TfrmResult result(qFolder(folder));
+    OtherProgramsSaves other(folder);
     for (auto _ : state) {
-        result.Query.Close();
-        result.Query.setSearchText(text);
-        result.Query.Open();
-        result.setWindowTitle(resultCaption(result.Query.recordCount()));
-        benchmark::DoNotOptimize(readScreen(result.DBIndex->rows(), 0));
+        state.PauseTiming();
+        try {
+            other.commitOne();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            state.ResumeTiming();
+            break;
+        }
+        state.ResumeTiming();
+        searchOnce(result, text);
     }
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
 }
@@ -287,12 +370,21 @@ struct SearchedText {
     const char* target;
 };
 
+constexpr double searchLimit = 0.25;
+constexpr const char* searchTarget = "≤ 0.25× LIKE";
+constexpr const char* frequentWord = "TQUERY";
+constexpr const char* frequentOperation = "search_frequent";
+
 // The rare word is an engine error code: generated topics name one of 8,192 in every fourth topic.
+// '_' and '%' inside a text are LIKE's wildcards to the search as to the floor.
 const SearchedText searchedTexts[] = {
     {"rare word (tens of matches at 1M)", "search_rare", "$2501", 0.05, "≥ 20× faster than LIKE"},
-    {"frequent word (tens of thousands)", "search_frequent", "TQUERY", 1.5, "≤ 1.5× LIKE"},
-    {"very frequent text (hundreds of thousands)", "search_very_frequent", "ING", 1.5, "≤ 1.5× LIKE"},
-    {"two characters", "search_short", "NT", 1.5, "≤ 1.5× LIKE"},
+    {"frequent word (tens of thousands)", frequentOperation, frequentWord, searchLimit, searchTarget},
+    {"very frequent text (hundreds of thousands)", "search_very_frequent", "ING", searchLimit, searchTarget},
+    {"two characters", "search_short", "NT", searchLimit, searchTarget},
+    {"one character", "search_one_character", "E", searchLimit, searchTarget},
+    {"a pattern with _ inside", "search_underscore", "A_B", searchLimit, searchTarget},
+    {"a pattern with % inside", "search_percent", "IN%ER", searchLimit, searchTarget},
 };
 
 }  // namespace
@@ -325,6 +417,7 @@ int main(int argc, char** argv)
                   [text](auto& state, auto& folder) { searchFloor(state, folder, text); });
         suite.add(searched.operation, [text](auto& state, auto& folder) { search(state, folder, text); });
     }
+    suite.add("search_after_commit", [](auto& state, auto& folder) { searchAfterCommit(state, folder, frequentWord); });
 
     suite.compare("start-up: open the table, show the grid's first screen and the first technote",
                   "table_startup", "startup_floor", 3, "≤ 3×");
@@ -338,6 +431,8 @@ int main(int argc, char** argv)
     for (const auto& searched : searchedTexts)
         suite.compare(std::string("search: ") + searched.kind + " \"" + searched.text + "\"", searched.operation,
                       std::string(searched.operation) + "_floor", searched.limit, searched.target);
+    suite.compare(std::string("search: the first after another program's commit \"") + frequentWord + "\"",
+                  "search_after_commit", std::string(frequentOperation) + "_floor", searchLimit, searchTarget);
     suite.read({"memory with the grid shown", std::to_string(largest), BenchSuite::name("program_startup", largest),
                 "resident_MiB", "MiB", 150, "< 150 MB"});
     return suite.run(argc, argv);

@@ -1,5 +1,6 @@
 #include "NotebinToolFixture.h"
 #include "Table.h"
+#include "TopicChangeLog.h"
 #include "UnopenableFile.h"
 
 #include <filesystem>
@@ -35,14 +36,18 @@ TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
     EXPECT_EQ(column("SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('index', 'trigger') OR "
-                     "name IN ('NotebinTopics', 'NotebinBlocks') ORDER BY name"),
+                     "name IN ('NotebinTopics', 'NotebinBlocks', 'NotebinTopicLog') ORDER BY name"),
               (std::vector<std::string>{"table NotebinBlocks", "trigger NotebinBlocksDelete",
                                         "trigger NotebinBlocksInsert", "trigger NotebinBlocksMove",
-                                        "index NotebinById", "index NotebinByTopic", "table NotebinTopics",
+                                        "index NotebinById", "index NotebinByTopic", "table NotebinTopicLog",
+                                        "trigger NotebinTopicLogDelete", "trigger NotebinTopicLogInsert",
+                                        "trigger NotebinTopicLogTrim", "trigger NotebinTopicLogUpdate",
+                                        "table NotebinTopics",
                                         "trigger NotebinTopicsDelete", "trigger NotebinTopicsInsert",
                                         "trigger NotebinTopicsUpdate"}));
     EXPECT_EQ(scalar("SELECT group_concat(Block || ':' || Technotes) FROM NotebinBlocks"),
               scalar("SELECT '0:' || count(*) FROM Notebin"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM NotebinTopicLog"), "0") << "the samples are no change to follow";
     for (const char* text : {"THE", "ING", "TION"}) {
         EXPECT_EQ(scalar(std::string("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"") +
                          text + "\"'"),
@@ -60,6 +65,7 @@ struct Unindexed {
     const char* ddl;
     const char* added;
     std::vector<std::string> indexes;
+    const char* topicLog;  // what check then says of it
 };
 
 void PrintTo(const Unindexed& value, std::ostream* out) { *out << value.name; }
@@ -76,10 +82,12 @@ TEST_P(IndexCommandTest, AddsTheIndexesATableLacksOnceAndKeepsItsTechnotes)
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, path + ": added " + GetParam().added + "\n");
     EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name IN ('NotebinTopics', "
-                     "'NotebinBlocks') ORDER BY name"),
+                     "'NotebinBlocks', 'NotebinTopicLog') ORDER BY name"),
               GetParam().indexes);
     EXPECT_EQ(tableContent(), before);
-    EXPECT_EQ(notebin({"check", path}).exitCode, 0);
+    const auto check = notebin({"check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find(GetParam().topicLog), std::string::npos) << check.output;
     result = notebin({"index", path});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, path + ": has every index already\n");
@@ -90,10 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Unindexed{"KeyedById", "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, "
                                "TechnoteSource, Technote)",
-                  "NotebinTopics, NotebinById, NotebinBlocks, NotebinByTopic",
-                  {"NotebinBlocks", "NotebinById", "NotebinByTopic", "NotebinTopics"}},
+                  "NotebinTopics, NotebinById, NotebinBlocks, NotebinTopicLog, NotebinByTopic",
+                  {"NotebinBlocks", "NotebinById", "NotebinByTopic", "NotebinTopicLog", "NotebinTopics"},
+                  "topic log: NotebinTopicLog keeps the last changes of topics"},
         Unindexed{"WithoutId", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
-                  "NotebinByTopic", {"NotebinByTopic"}}),
+                  "NotebinByTopic", {"NotebinByTopic"}, "topic log: none"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotebinToolTest, IndexRefusesWhatIsNoTechnoteTable)
@@ -275,9 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "search index: NotebinTopics keeps its own text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class CheckBlockCountsTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
+// The block counts and the topic log, kept by triggers.
+class CheckTriggerKeptTableTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
 
-TEST_P(CheckBlockCountsTest, ReportsWhetherTheCountsMatchTheTable)
+TEST_P(CheckTriggerKeptTableTest, ReportsWhatItFound)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
     ASSERT_EQ(probe.execute(GetParam().statements), "");
@@ -290,7 +300,7 @@ const std::string withoutBlocks = "DROP TRIGGER NotebinBlocksInsert; DROP TRIGGE
                                   "DROP TRIGGER NotebinBlocksMove; DROP TABLE NotebinBlocks;";
 
 INSTANTIATE_TEST_SUITE_P(
-    Counts, CheckBlockCountsTest,
+    Counts, CheckTriggerKeptTableTest,
     ::testing::Values(
         SearchIndex{"MadeByCreate", "", 0, "block counts: NotebinBlocks match the table"},
         SearchIndex{"KeptInStepByTriggers",
@@ -302,6 +312,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "block counts: NotebinBlocks do not match the table in 1 blocks"},
         SearchIndex{"RowAddedWithoutThem", "DROP TRIGGER NotebinBlocksInsert; INSERT INTO Notebin (Id) VALUES (9999)",
                     1, "block counts: NotebinBlocks or its triggers are not as notebin makes them"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const std::string withoutLog = "DROP TRIGGER NotebinTopicLogInsert; DROP TRIGGER NotebinTopicLogDelete; "
+                               "DROP TRIGGER NotebinTopicLogUpdate; DROP TRIGGER NotebinTopicLogTrim; "
+                               "DROP TABLE NotebinTopicLog;";
+
+std::string logTriggers()
+{
+    std::string statements;
+    for (const auto* trigger : TopicChangeLog::triggerSql)
+        statements += std::string(trigger) + ";";
+    return statements;
+}
+
+const char* const logNotAsMade = "topic log: NotebinTopicLog or its triggers are not as notebin makes them; Zorvane "
+                                 "does not use them: drop NotebinTopicLog and its triggers and run notebin index";
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CheckTriggerKeptTableTest,
+    ::testing::Values(
+        SearchIndex{"MadeByCreate", "", 0, "topic log: NotebinTopicLog keeps the last changes of topics"},
+        SearchIndex{"AfterChanges",
+                    "UPDATE Notebin SET Topic = 'RENAMED' WHERE Id = 3; DELETE FROM Notebin WHERE Id = 4;",
+                    0, "topic log: NotebinTopicLog keeps the last changes of topics"},
+        SearchIndex{"None", withoutLog, 0, "topic log: none"},
+        SearchIndex{"TrimDropped", "DROP TRIGGER NotebinTopicLogTrim", 1, logNotAsMade},
+        SearchIndex{"UpdateTriggerMissesId",
+                    "DROP TRIGGER NotebinTopicLogUpdate; CREATE TRIGGER NotebinTopicLogUpdate AFTER UPDATE OF Topic ON "
+                    "Notebin BEGIN INSERT INTO NotebinTopicLog (Id) VALUES (new.Id); END",
+                    1, logNotAsMade},
+        SearchIndex{"TableOfAnotherShape",
+                    withoutLog + "CREATE TABLE NotebinTopicLog (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Id INTEGER);" +
+                        logTriggers(),
+                    1, logNotAsMade}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndExitTwo)
@@ -359,13 +403,15 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin backup TABLE FILE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin --version"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
-        {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "triggers"}},
-        {"check", {"number of technotes", "search index", "block counts"}},
+        {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinTopicLog",
+                    "NotebinByTopic", "NotebinTopics", "triggers"}},
+        {"check", {"number of technotes", "search index", "block counts", "topic log"}},
         {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
                     "keeps those line breaks", "one transaction", "--dry-run"}},
         {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
         {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
-        {"index", {"NotebinById", "NotebinBlocks", "NotebinByTopic", "NotebinTopics", "row id", "left alone"}},
+        {"index", {"NotebinById", "NotebinBlocks", "NotebinTopicLog", "NotebinByTopic", "NotebinTopics", "row id",
+                   "left alone"}},
         {"backup", {"while Zorvane", "one read transaction", "-wal", "never overwritten", "notebin check",
                     "close Zorvane"}},
     };

@@ -22,8 +22,8 @@ TEST(TableIndexBuilderTest, TellsHowManyOfTheMissingIndexesAreBuilt)
     const auto added = TableIndexBuilder::addMissing(database, true, [&](std::size_t built, std::size_t total) {
         told.emplace_back(built, total);
     });
-    EXPECT_EQ(added, (std::vector<std::string>{"NotebinTopics", "NotebinById", "NotebinBlocks"}));
-    EXPECT_EQ(told, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(added, (std::vector<std::string>{"NotebinTopics", "NotebinById", "NotebinBlocks", "NotebinTopicLog"}));
+    EXPECT_EQ(told, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     told.clear();
     EXPECT_EQ(TableIndexBuilder::addMissing(database, true, [&](std::size_t built, std::size_t total) {
                   told.emplace_back(built, total);

@@ -72,10 +72,12 @@ constexpr const char* createHelp =
     "\n"
     "The table gets the indexes that keep Zorvane quick with many technotes:\n"
     "NotebinById (counts and record numbers), NotebinBlocks (the technotes\n"
-    "in each block of 1,024 row ids, for the same), NotebinByTopic (searches)\n"
-    "and the full-text index of topics NotebinTopics. The triggers that come\n"
-    "with the last two keep them in step with every change, whatever program\n"
-    "makes it.\n";
+    "in each block of 1,024 row ids, for the same), NotebinTopicLog (the row\n"
+    "ids of the last 65,536 changes of topics, from which Zorvane's copy of\n"
+    "the topics learns what other programs changed), NotebinByTopic\n"
+    "(searches) and the full-text index of topics NotebinTopics. The triggers\n"
+    "that come with NotebinBlocks, NotebinTopicLog and NotebinTopics keep them\n"
+    "in step with every change, whatever program makes it.\n";
 
 constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"
@@ -83,8 +85,10 @@ constexpr const char* checkHelp =
     "Reads the table file at PATH without changing it and reports its fields,\n"
     "its record order, SQLite's integrity check, the number of technotes and\n"
     "whether the search index NotebinTopics and the block counts\n"
-    "NotebinBlocks, when the file has them, match the table. A file a killed\n"
-    "notebin left unfinished (PATH.notebin-partial-N) is said to be one.\n"
+    "NotebinBlocks, when the file has them, match the table, and whether the\n"
+    "topic log NotebinTopicLog and its triggers are as notebin makes them\n"
+    "(Zorvane follows it only then). A file a killed notebin left unfinished\n"
+    "(PATH.notebin-partial-N) is said to be one.\n"
     "Exit code 0 when the table is healthy, 1 when it is not or cannot be read.\n";
 
 constexpr const char* importHelp =
@@ -201,11 +205,12 @@ constexpr const char* indexHelp =
     "Gives the existing table file TABLE the indexes notebin create makes and\n"
     "it lacks, in one transaction: NotebinByTopic, and where the table's row id\n"
     "is the field Id (as in every table notebin makes) NotebinById, the block\n"
-    "counts NotebinBlocks and the full-text index of topics NotebinTopics, the\n"
-    "last two with the triggers that keep them in step. Zorvane works without\n"
-    "them; with them a large table counts, numbers its records and searches\n"
-    "quickly. Indexes already there are left alone. On a terminal a line\n"
-    "shows how many of them are built.\n";
+    "counts NotebinBlocks, the topic log NotebinTopicLog (empty at first) and\n"
+    "the full-text index of topics NotebinTopics, the last three with the\n"
+    "triggers that keep them in step. Zorvane works without them; with them a\n"
+    "large table counts, numbers its records and searches quickly. Indexes\n"
+    "already there are left alone. On a terminal a line shows how many of them\n"
+    "are built.\n";
 
 constexpr const char* backupHelp =
     "Usage: notebin backup TABLE FILE\n"

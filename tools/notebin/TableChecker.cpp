@@ -5,6 +5,7 @@
 #include "PartialFile.h"
 #include "SearchIndexCheck.h"
 #include "TableFile.h"
+#include "TopicLogCheck.h"
 
 #include "Statement.h"
 
@@ -59,7 +60,9 @@ CheckReport TableChecker::check(const std::string& path)
         report.findings.push_back(index.finding);
         const auto blocks = BlockCountsCheck::run(file->connection());
         report.findings.push_back(blocks.finding);
-        report.healthy = problems.empty() && index.healthy && blocks.healthy;
+        const auto log = TopicLogCheck::run(file->connection());
+        report.findings.push_back(log.finding);
+        report.healthy = problems.empty() && index.healthy && blocks.healthy && log.healthy;
     } catch (const EngineError& e) {
         for (const auto& line : e.lines())
             report.findings.push_back(line);

@@ -14,8 +14,9 @@ struct CheckReport {
 };
 
 // Reads a table file without changing it: its structure as the program
-// needs it, SQLite's integrity check, the number of technotes and whether
-// the search index (when there is one) matches the table.
+// needs it, SQLite's integrity check, the number of technotes, whether the
+// search index and the block counts (when there are) match the table and
+// whether the topic log is as notebin makes it.
 class TableChecker {
 public:
     static CheckReport check(const std::string& path);

@@ -3,6 +3,7 @@
 #include "BlockCounts.h"
 #include "Statement.h"
 #include "TableSchema.h"
+#include "TopicChangeLog.h"
 #include "TopicSearchIndex.h"
 
 
@@ -57,6 +58,15 @@ void buildBlockCounts(Connection& connection)
         connection.execute(trigger);
 }
 
+// Empty: a copy of the topics made later starts from its newest entry, so
+// changes before the log began concern no one.
+void buildTopicChangeLog(Connection& connection)
+{
+    connection.execute(TopicChangeLog::createSql);
+    for (const auto* trigger : TopicChangeLog::triggerSql)
+        connection.execute(trigger);
+}
+
 bool exists(Connection& connection, const std::string& name)
 {
     Statement query(connection, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
@@ -87,6 +97,8 @@ std::vector<std::string> TableIndexBuilder::addMissing(Connection& connection, b
         builds.push_back({rowidIndex, [&] { createIndex(connection, rowidIndex, "Id"); }});
     if (idIsRowid && !exists(connection, BlockCounts::name))
         builds.push_back({BlockCounts::name, [&] { buildBlockCounts(connection); }});
+    if (idIsRowid && !exists(connection, TopicChangeLog::name))
+        builds.push_back({TopicChangeLog::name, [&] { buildTopicChangeLog(connection); }});
     if (!exists(connection, topicIndex))
         builds.push_back({topicIndex, [&] { createIndex(connection, topicIndex, "Topic"); }});
 

@@ -12,9 +12,11 @@ namespace zorvane::notebin {
 // Gives table Notebin what keeps Zorvane instant at a million technotes: an
 // index in row id order, over which counts and record numbers read no bodies;
 // the technote counts per block of row ids, from which they come in a thousand
-// small steps; an index on Topic for the searches that scan; and the full-text
-// index of topics. Those kept by triggers get them only once built, so that a
-// large table is indexed in one pass rather than row by row.
+// small steps; the log of the row ids whose topic changed, from which a copy
+// of the topics learns what another program changed; an index on Topic for
+// the searches that scan; and the full-text index of topics. Those kept by
+// triggers get them only once built, so that a large table is indexed in one
+// pass rather than row by row.
 class TableIndexBuilder {
 public:
     static constexpr const char* rowidIndex = "NotebinById";
