@@ -246,6 +246,8 @@ void pageFloor(benchmark::State& state, const std::string& folder)
 // --- search --------------------------------------------------------------------------
 
 constexpr std::chrono::minutes copyWait{2};
+// From start-up on, searches go through SQLite for at most this long.
+constexpr double maxSecondsToCopy = 3;
 
 // As the search dialog runs it: the result window's caption with the exact
 // count, and its grid's first screen.
@@ -258,20 +260,41 @@ void searchOnce(TfrmResult& result, const std::string& text)
     benchmark::DoNotOptimize(readScreen(result.DBIndex->rows(), 0));
 }
 
+// As the program does once started: the topics are read into memory while the windows show.
+void readTopics(benchmark::State& state, Table& main)
+{
+    TopicCopies::instance().prepare(main.path());
+    if (!TopicCopies::instance().waitUntilReady(main.path(), copyWait))
+        state.SkipWithError("the topics were not read into memory");
+}
+
 void search(benchmark::State& state, const std::string& folder, const std::string& text)
 {
     // The main window holds the table open meanwhile, so a search never opens it first.
     Table main;
     main.setDatabaseName(folder);
     main.Open();
-    // As the program does once started: the topics are read into memory meanwhile.
-    TopicCopies::instance().prepare(main.path());
-    if (!TopicCopies::instance().waitUntilReady(main.path(), copyWait))
-        state.SkipWithError("the topics were not read into memory");
+    readTopics(state, main);
     TfrmResult result(qFolder(folder));
     for (auto _ : state)
         searchOnce(result, text);
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
+    state.counters["resident_MiB"] = residentMiB();
+}
+
+// What the program's reading thread does once started: after this long, searches go through the copy.
+void topicsIntoMemory(benchmark::State& state, const std::string& folder)
+{
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto copy = TopicCopy::read(tablePath(folder), {});
+        seconds = std::max(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!copy)
+            state.SkipWithError("the table keeps no log of topic changes");
+        benchmark::DoNotOptimize(copy);
+    }
+    state.counters["read_ms"] = seconds * 1000;
 }
 
 // Another program saving technotes meanwhile: each commit changes the topic
@@ -332,6 +355,7 @@ void searchAfterCommit(benchmark::State& state, const std::string& folder, const
     Table main;
     main.setDatabaseName(folder);
     main.Open();
+    readTopics(state, main);
     TfrmResult result(qFolder(folder));
     OtherProgramsSaves other(folder);
     for (auto _ : state) {
@@ -374,13 +398,14 @@ constexpr double searchLimit = 0.25;
 constexpr const char* searchTarget = "≤ 0.25× LIKE";
 constexpr const char* frequentWord = "TQUERY";
 constexpr const char* frequentOperation = "search_frequent";
+constexpr const char* veryFrequentOperation = "search_very_frequent";
 
 // The rare word is an engine error code: generated topics name one of 8,192 in every fourth topic.
 // '_' and '%' inside a text are LIKE's wildcards to the search as to the floor.
 const SearchedText searchedTexts[] = {
     {"rare word (tens of matches at 1M)", "search_rare", "$2501", 0.05, "≥ 20× faster than LIKE"},
     {"frequent word (tens of thousands)", frequentOperation, frequentWord, searchLimit, searchTarget},
-    {"very frequent text (hundreds of thousands)", "search_very_frequent", "ING", searchLimit, searchTarget},
+    {"very frequent text (hundreds of thousands)", veryFrequentOperation, "ING", searchLimit, searchTarget},
     {"two characters", "search_short", "NT", searchLimit, searchTarget},
     {"one character", "search_one_character", "E", searchLimit, searchTarget},
     {"a pattern with _ inside", "search_underscore", "A_B", searchLimit, searchTarget},
@@ -417,6 +442,7 @@ int main(int argc, char** argv)
                   [text](auto& state, auto& folder) { searchFloor(state, folder, text); });
         suite.add(searched.operation, [text](auto& state, auto& folder) { search(state, folder, text); });
     }
+    suite.add("topics_into_memory", topicsIntoMemory);
     suite.add("search_after_commit", [](auto& state, auto& folder) { searchAfterCommit(state, folder, frequentWord); });
 
     suite.compare("start-up: open the table, show the grid's first screen and the first technote",
@@ -435,5 +461,9 @@ int main(int argc, char** argv)
                   "search_after_commit", std::string(frequentOperation) + "_floor", searchLimit, searchTarget);
     suite.read({"memory with the grid shown", std::to_string(largest), BenchSuite::name("program_startup", largest),
                 "resident_MiB", "MiB", 150, "< 150 MB"});
+    suite.read({"memory after the searches, the topics in memory", std::to_string(largest),
+                BenchSuite::name(veryFrequentOperation, largest), "resident_MiB", "MiB", 150, "< 150 MB"});
+    suite.read({"reading the topics into memory, from start-up on (N)", std::to_string(largest),
+                BenchSuite::name("topics_into_memory", largest), "read_ms", "ms", maxSecondsToCopy * 1000, "≤ 3 s"});
     return suite.run(argc, argv);
 }
