@@ -280,6 +280,8 @@ void search(benchmark::State& state, const std::string& folder, const std::strin
         searchOnce(result, text);
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
     state.counters["resident_MiB"] = residentMiB();
+    // Another size's copy would count in the memory of every measurement after.
+    TopicCopies::instance().forget(main.path());
 }
 
 // What the program's reading thread does once started: after this long, searches go through the copy.
@@ -371,6 +373,7 @@ void searchAfterCommit(benchmark::State& state, const std::string& folder, const
         searchOnce(result, text);
     }
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
+    TopicCopies::instance().forget(main.path());
 }
 
 void searchFloor(benchmark::State& state, const std::string& folder, const std::string& text)

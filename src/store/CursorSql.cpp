@@ -32,8 +32,10 @@ CursorSql::CursorSql(const TableSchema& schema, RowFilter filter)
 // Leaving out the bodies spares a grid reading them, and their overflow pages, for every row.
 std::string CursorSql::select(const Fields& fields) const
 {
+    const auto from = " FROM " + schema_.quotedTable() +
+                      (filter_.walkingIndex.empty() ? std::string() : " INDEXED BY " + filter_.walkingIndex);
     if (fields.empty())
-        return "SELECT " + columns_ + " FROM " + schema_.quotedTable();
+        return "SELECT " + columns_ + from;
     auto columns = schema_.rowid();
     for (const auto& column : schema_.order())
         columns += ", " + column.expression;
@@ -41,7 +43,7 @@ std::string CursorSql::select(const Fields& fields) const
         const bool read = std::find(fields.begin(), fields.end(), field.index) != fields.end();
         columns += ", " + (read ? schema_.column(field.index) : std::string("NULL"));
     }
-    return "SELECT " + columns + " FROM " + schema_.quotedTable();
+    return "SELECT " + columns + from;
 }
 
 // Over the counting index when there is one: SQLite would walk the table's

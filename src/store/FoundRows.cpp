@@ -62,7 +62,8 @@ FoundRows::FoundRows(std::int64_t handle, std::vector<std::int64_t> rowids)
 
 std::shared_ptr<const FoundRows> FoundRows::make(std::vector<std::int64_t> rowids)
 {
-    std::sort(rowids.begin(), rowids.end());
+    if (!std::is_sorted(rowids.begin(), rowids.end()))
+        std::sort(rowids.begin(), rowids.end());
     auto& sets = registry();
     const std::lock_guard lock(sets.mutex);
     std::shared_ptr<const FoundRows> set(new FoundRows(++sets.lastHandle, std::move(rowids)));

@@ -23,6 +23,9 @@ struct RowFilter {
     bool countedByBlock = false;
     // The rows a condition on FoundRows names, kept while the filter is.
     std::shared_ptr<const FoundRows> found;
+    // An index reads walk, quoted for INDEXED BY, when the condition can be
+    // tested on its entries: a row left out is then never read. Empty: SQLite chooses.
+    std::string walkingIndex;
 };
 
 }  // namespace zorvane

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <numeric>
 #include <span>
@@ -26,6 +27,8 @@ bool likeMatchesBlobs()
 }
 
 constexpr char anyOneByte = '_';  // in a plain segment
+// Fewer rows than this are scanned at once: a second thread would cost more than it saves.
+constexpr std::uint32_t rowsWorthASecondThread = 100000;
 // The most bytes a character takes in well-formed UTF-8.
 constexpr std::ptrdiff_t widestCharacter = 4;
 // Two bytes of a probe further apart than this leave too many places to try.
@@ -158,6 +161,20 @@ TopicColumn::Row TopicColumn::rowHolding(std::size_t offset, Row from) const
     return static_cast<Row>(std::lower_bound(ends_.begin() + low, ends_.begin() + high, offset) - ends_.begin());
 }
 
+// Two halves on the machine's two cores: the caller waits for both, as for one.
+std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& pattern) const
+{
+    const auto rows = static_cast<Row>(size());
+    if (rows < rowsWorthASecondThread)
+        return plainMatches(pattern, {0, rows});
+    const Row half = rows / 2;
+    auto second = std::async(std::launch::async, [&] { return plainMatches(pattern, {half, rows}); });
+    auto matches = plainMatches(pattern, {0, half});
+    const auto more = second.get();
+    matches.insert(matches.end(), more.begin(), more.end());
+    return matches;
+}
+
 std::vector<std::int64_t> TopicColumn::scan(const LikePattern& pattern) const
 {
     requireUsable(pattern);
@@ -170,17 +187,17 @@ std::vector<std::int64_t> TopicColumn::scan(const LikePattern& pattern) const
     return rowids;
 }
 
-std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& pattern) const
+std::vector<TopicColumn::Row> TopicColumn::plainMatches(const LikePattern& pattern, Rows range) const
 {
-    if (!pattern.plainCanMatch())
+    if (!pattern.plainCanMatch() || range.first == range.last)
         return {};
     if (pattern.runsOnly())
-        return plainMatchesOfRuns(pattern);
+        return plainMatchesOfRuns(pattern, range);
     if (const auto probe = rarestProbe(pattern))
-        return plainMatchesFound(pattern, *probe);
+        return plainMatchesFound(pattern, *probe, range);
     // Nothing to search for (only wildcards): every row is looked at.
     std::vector<Row> rows;
-    for (Row row = 0; row < size(); ++row) {
+    for (Row row = range.first; row < range.last; ++row) {
         if (!notPlain_[row] && pattern.matchesPlain(topic(row)))
             rows.push_back(row);
     }
@@ -280,13 +297,14 @@ std::optional<TopicColumn::Probe> TopicColumn::rarestProbe(const LikePattern& pa
 // The probe searched over the whole buffer, each row it stops in checked
 // once; topics end in a NUL, which no probe holds, so a run never spans two
 // rows (two bytes may: the check rules them out).
-std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& pattern, const Probe& probe) const
+std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& pattern, const Probe& probe,
+                                                             Rows range) const
 {
     const char* const begin = bytes_.data();
-    const char* const end = begin + bytes_.size();
+    const char* const end = begin + ends_[range.last - 1] + 1;
     std::vector<Row> rows;
-    Row row = 0;
-    for (const char* at = begin; at < end;) {
+    Row row = range.first;
+    for (const char* at = begin + start(range.first); at < end;) {
         const char* hit = probe.find(at, end);
         if (!hit)
             break;
@@ -301,16 +319,16 @@ std::vector<TopicColumn::Row> TopicColumn::plainMatchesFound(const LikePattern& 
 // Each run searched over the buffer in turn from where the one before ended:
 // the first in a row is the one LIKE takes. A run found only in a later row
 // leaves out the rows before it, and the search starts again in its row.
-std::vector<TopicColumn::Row> TopicColumn::plainMatchesOfRuns(const LikePattern& pattern) const
+std::vector<TopicColumn::Row> TopicColumn::plainMatchesOfRuns(const LikePattern& pattern, Rows range) const
 {
     std::vector<Probe> probes;
     for (const auto& segment : pattern.plainSegments())
         probes.push_back(runProbe(segment, probes.size(), true));
     const char* const begin = bytes_.data();
-    const char* const end = begin + bytes_.size();
+    const char* const end = begin + ends_[range.last - 1] + 1;
     std::vector<Row> rows;
-    Row row = 0;
-    for (const char* at = begin; at < end;) {
+    Row row = range.first;
+    for (const char* at = begin + start(range.first); at < end;) {
         const char* hit = probes.front().find(at, end);
         if (!hit)
             break;

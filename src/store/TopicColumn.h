@@ -46,7 +46,13 @@ private:
     std::size_t start(Row row) const { return row == 0 ? 0 : ends_[row - 1] + 1; }
     std::string_view topic(Row row) const;
     Row rowHolding(std::size_t offset, Row from) const;
+    // Rows [first, last).
+    struct Rows {
+        Row first;
+        Row last;
+    };
     std::vector<Row> plainMatches(const LikePattern& pattern) const;
+    std::vector<Row> plainMatches(const LikePattern& pattern, Rows range) const;
     // What the search over the buffer stops at: `first` at a place and
     // `second` from `near` to `far` bytes after it; for a run of the text,
     // the whole run from the place.
@@ -75,8 +81,8 @@ private:
     double logChance(std::string_view run) const;
     Probe runProbe(std::string_view run, std::size_t segment, bool wholeSegment) const;
     std::optional<Probe> rarestProbe(const LikePattern& pattern) const;
-    std::vector<Row> plainMatchesOfRuns(const LikePattern& pattern) const;
-    std::vector<Row> plainMatchesFound(const LikePattern& pattern, const Probe& probe) const;
+    std::vector<Row> plainMatchesOfRuns(const LikePattern& pattern, Rows range) const;
+    std::vector<Row> plainMatchesFound(const LikePattern& pattern, const Probe& probe, Rows range) const;
     // Whether a plain row matches, where the probe stopped at `hit` in it.
     bool matchesPlainFound(const LikePattern& pattern, const Probe& probe, Row row, const char* hit) const;
     std::vector<Row> otherMatches(const LikePattern& pattern) const;

@@ -89,6 +89,8 @@ void TopicCopies::use(Entry& entry, std::shared_ptr<const TopicCopy> copy)
     entry.copy = std::move(copy);
 }
 
+void TopicCopies::forget(const std::string& path) { entries_.erase(key(path)); }
+
 bool TopicCopies::waitUntilReady(const std::string& path, std::chrono::milliseconds limit)
 {
     auto* found = entry(path);

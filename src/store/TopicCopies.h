@@ -35,6 +35,8 @@ public:
     // for the others. None when no copy can answer; a stale one is read again.
     std::optional<std::vector<std::int64_t>> search(TableFile& file, const LikePattern& pattern,
                                                     const std::string& text);
+    // Lets the file's copy go; the next prepare reads it again.
+    void forget(const std::string& path);
     // Whether the file's copy is ready, waiting for it at most `limit`.
     bool waitUntilReady(const std::string& path, std::chrono::milliseconds limit);
 

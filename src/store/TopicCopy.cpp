@@ -5,6 +5,8 @@
 #include "TopicChangeLog.h"
 #include "Transaction.h"
 
+#include <malloc.h>
+
 namespace zorvane {
 namespace {
 
@@ -49,6 +51,9 @@ std::shared_ptr<const TopicCopy> TopicCopy::read(const std::string& path, std::s
         copy->column_.append(rows.integer(0), rows, 1);
     }
     copy->column_.finish();
+    // Reading took about three times the copy's room, freed now but kept by
+    // the allocator's arena of this thread: given back to the system.
+    malloc_trim(0);
     return copy;
 }
 

@@ -52,7 +52,7 @@ RowFilter TopicSearch::filter()
     auto found = rowids(select + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
     if (static_cast<std::int64_t>(found.size()) <= listedMatches)
         return listed(std::move(found));
-    return {{like_, {text_}}, index.value_or(""), false, std::nullopt, false, nullptr};
+    return {{like_, {text_}}, index.value_or(""), false, std::nullopt, false, nullptr, {}};
 }
 
 // The topics the full-text index offers, when it can narrow the search to a few.
@@ -83,16 +83,16 @@ RowFilter TopicSearch::among(std::vector<std::int64_t> rowids) const
 {
     const auto count = static_cast<std::int64_t>(rowids.size());
     auto found = FoundRows::make(std::move(rowids));
-    const auto& index = file_.indexes().rowidIndex();
-    return {{FoundRows::condition(file_.schema().rowid()), {found->handle()}}, index.value_or(""), index.has_value(),
-            count, false, found};
+    const auto index = file_.indexes().rowidIndex().value_or("");
+    return {{FoundRows::condition(file_.schema().rowid()), {found->handle()}}, index, !index.empty(), count, false,
+            found, index};
 }
 
 RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const
 {
     std::sort(rowids.begin(), rowids.end());
     const auto count = static_cast<std::int64_t>(rowids.size());
-    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count, false, nullptr};
+    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count, false, nullptr, {}};
 }
 
 }  // namespace zorvane

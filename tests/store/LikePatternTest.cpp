@@ -442,5 +442,31 @@ TEST(TopicColumnTest, ListsRowidsInOrderWhateverOrderRowsCameIn)
     EXPECT_GE(column.memoryBytes(), std::string_view("Third Topicfirst topic\xC3 second topicunrelated").size());
 }
 
+// A column large enough to be scanned in two halves at once: rows on both
+// sides of the middle, the middle one itself, and texts of every kind of scan.
+TEST(TopicColumnTest, ALargeColumnScannedInHalvesFindsWhatEachRowMatches)
+{
+    constexpr std::int64_t rows = 250'001;
+    const char* const words[] = {"Alpha", "beta", "GAMMA", "delta_x", "ing 100%", "Ωmega", "\xff\xfe"};
+    TopicColumn column;
+    std::vector<std::string> topics;
+    for (std::int64_t row = 0; row < rows; ++row) {
+        topics.push_back(std::string(words[row % 7]) + " " + words[(row / 7) % 7] + " " + std::to_string(row));
+        column.append(row * 2, topics.back());
+    }
+    column.finish();
+    for (const std::string text : {"ALPHA", "a b", "TA_X", "ing 1%", "MA%DEL", "125000", "125001", "ωMEGA", "",
+                                   "%", "_", "\xfe"}) {
+        SCOPED_TRACE(visible(text));
+        const LikePattern pattern(text);
+        Rowids expected;
+        for (std::int64_t row = 0; row < rows; ++row) {
+            if (pattern.matches(topics[static_cast<std::size_t>(row)]))
+                expected.push_back(row * 2);
+        }
+        EXPECT_EQ(column.scan(pattern), expected);
+    }
+}
+
 }  // namespace
 }  // namespace zorvane
