@@ -208,7 +208,6 @@ HeldStatement TableFile::statement(const std::string& sql)
         kept = std::make_shared<Statement>(*connection_, sql, Statement::Lifetime::Kept);
     else if (kept.use_count() > 1)
         return HeldStatement(std::make_shared<Statement>(*connection_, sql));
-    kept->bindAll({});
     return HeldStatement(kept);
 }
 
