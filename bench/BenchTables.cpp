@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t gapEvery = 1000;
 // Part of each folder's name, changed whenever notebin makes other tables, so
 // that no run measures tables of an older kind.
-constexpr const char* tableKind = "-v3";
+constexpr const char* tableKind = "-v4";
 
 std::string root()
 {

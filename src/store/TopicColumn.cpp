@@ -258,6 +258,24 @@ TopicColumn::Probe TopicColumn::runProbe(std::string_view run, std::size_t segme
     return {run.front(), run.back(), last, last, run, logChance(run), segment, wholeSegment};
 }
 
+std::size_t TopicColumn::matchesAtMost(const LikePattern& pattern) const
+{
+    std::uint64_t fewest = size();
+    for (const std::string_view segment : pattern.plainSegments()) {
+        for (std::size_t at = 0; at < segment.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(segment[at]);
+            if (segment[at] == anyOneByte)
+                continue;
+            fewest = std::min(fewest, byteCounts_[byte]);
+            if (at + 1 < segment.size() && segment[at + 1] != anyOneByte)
+                fewest = std::min<std::uint64_t>(
+                    fewest, pairCounts_[pairIndex(byte, static_cast<unsigned char>(segment[at + 1]))]);
+        }
+    }
+    // Topics that are not plain UTF-8 are read by characters, not bytes.
+    return static_cast<std::size_t>(fewest) + notPlainRows_.size();
+}
+
 // The probe with the fewest likely places in the topics, from each run of
 // the text and each two bytes with only '_' between them: fewer rows to look
 // at, fewer stops in the search.

@@ -38,6 +38,9 @@ public:
     // translating. The pattern must be usable: only SQLite can answer for the
     // others.
     std::vector<std::int64_t> scan(const LikePattern& pattern) const;
+    // No more rows than this can match the pattern: each plain one holds
+    // every two bytes of the text's runs, as often as the topics hold them.
+    std::size_t matchesAtMost(const LikePattern& pattern) const;
 
 private:
     using Row = std::uint32_t;

@@ -5,9 +5,12 @@
 #include "TopicChangeLog.h"
 #include "Transaction.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 
 namespace zorvane {
 namespace {
@@ -15,6 +18,15 @@ namespace {
 // More changed rows than this, and a fresh copy is read: each search asks
 // SQLite about every changed row.
 constexpr std::size_t changesBeforeRereading = 20000;
+
+// Each thread that allocates would otherwise get an arena of its own, which
+// keeps the tens of megabytes a copy or a scan frees for that thread alone;
+// with one heap they go back to the system or to the next search.
+void keepOneHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+}
 
 }  // namespace
 
@@ -42,6 +54,7 @@ TopicCopies::Entry* TopicCopies::entry(const std::string& path)
 
 void TopicCopies::prepare(const std::string& path)
 {
+    keepOneHeap();
     auto& prepared = entries_[key(path)];
     if (!prepared.copy && !prepared.coming)
         start(prepared, path);
@@ -132,6 +145,15 @@ std::vector<std::int64_t> TopicCopies::changedMatches(const Entry& entry, TableF
         {"SELECT " + rowid + " FROM " + schema.quotedTable() + " WHERE " + rowid +
              " IN (SELECT value FROM json_each(?)) AND " + topic + " LIKE '%' || ? || '%' AND " + topic + " <> ''",
          {jsonArray(entry.changed), text}});
+}
+
+bool TopicCopies::fewMatches(TableFile& file, const LikePattern& pattern, std::size_t rows)
+{
+    auto* found = entry(file.path());
+    if (!found || !pattern.usable())
+        return false;
+    takeDelivery(*found);
+    return found->copy && found->copy->column().matchesAtMost(pattern) + found->changed.size() <= rows;
 }
 
 std::optional<std::vector<std::int64_t>> TopicCopies::search(TableFile& file, const LikePattern& pattern,

@@ -35,6 +35,9 @@ public:
     // for the others. None when no copy can answer; a stale one is read again.
     std::optional<std::vector<std::int64_t>> search(TableFile& file, const LikePattern& pattern,
                                                     const std::string& text);
+    // Whether the file's copy knows that at most `rows` rows can match,
+    // counting every row changed since it was read.
+    bool fewMatches(TableFile& file, const LikePattern& pattern, std::size_t rows);
     // Lets the file's copy go; the next prepare reads it again.
     void forget(const std::string& path);
     // Whether the file's copy is ready, waiting for it at most `limit`.

@@ -30,19 +30,27 @@ bool inWalMode(Connection& connection)
 
 std::shared_ptr<const TopicCopy> TopicCopy::read(const std::string& path, std::stop_token stop)
 {
-    auto file = TableFile::open(path, TableFile::Access::ReadOnly);
-    auto& connection = file->connection();
-    if (!file->hasTopicChangeLog() || !inWalMode(connection))
+    auto copy = readFrom(*TableFile::open(path, TableFile::Access::ReadOnly), stop);
+    // Reading took about three times the copy's room, and the connection its
+    // page cache: freed now, and given back to the system.
+    malloc_trim(0);
+    return copy;
+}
+
+std::shared_ptr<const TopicCopy> TopicCopy::readFrom(TableFile& file, std::stop_token stop)
+{
+    auto& connection = file.connection();
+    if (!file.hasTopicChangeLog() || !inWalMode(connection))
         return nullptr;
     auto copy = std::make_shared<TopicCopy>();
     const Transaction snapshot(connection, Transaction::Kind::Read);
     copy->loggedUpTo_ =
         integer(connection, "SELECT coalesce(max(Seq), 0) FROM " + std::string(TopicChangeLog::name));
     copy->schemaVersion_ = integer(connection, "PRAGMA schema_version");
-    const auto& schema = file->schema();
+    const auto& schema = file.schema();
     const auto topic = schema.column(*schema.fieldIndex("Topic"));
     // Over the index on Topic, when there is one, the bodies are never read.
-    const auto index = file->indexes().narrowestHolding({"Topic"});
+    const auto index = file.indexes().narrowestHolding({"Topic"});
     Statement rows(connection, "SELECT " + schema.rowid() + ", " + topic + " FROM " + schema.quotedTable() +
                                    (index ? " INDEXED BY " + *index : std::string()) + " WHERE " + topic + " <> ''");
     for (std::int64_t read = 1; rows.step(); ++read) {
@@ -51,9 +59,6 @@ std::shared_ptr<const TopicCopy> TopicCopy::read(const std::string& path, std::s
         copy->column_.append(rows.integer(0), rows, 1);
     }
     copy->column_.finish();
-    // Reading took about three times the copy's room, freed now but kept by
-    // the allocator's arena of this thread: given back to the system.
-    malloc_trim(0);
     return copy;
 }
 

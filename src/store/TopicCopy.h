@@ -9,6 +9,8 @@
 
 namespace zorvane {
 
+class TableFile;
+
 // The topics of one table file in memory as one snapshot held them, and
 // where that snapshot stands in the file's log of topic changes: what a
 // search needs to answer LIKE without SQLite for every row the log has not
@@ -27,6 +29,8 @@ public:
     std::int64_t schemaVersion() const { return schemaVersion_; }
 
 private:
+    static std::shared_ptr<const TopicCopy> readFrom(TableFile& file, std::stop_token stop);
+
     TopicColumn column_;
     std::int64_t loggedUpTo_ = 0;
     std::int64_t schemaVersion_ = 0;

@@ -34,25 +34,43 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 
 RowFilter TopicSearch::filter()
 {
-    if (auto found = TopicCopies::instance().search(file_, LikePattern(text_), text_)) {
+    const LikePattern pattern(text_);
+    auto& copies = TopicCopies::instance();
+    // Where the copy shows the text to be rare, the index finds it without reading every topic.
+    if (copies.fewMatches(file_, pattern, listedMatches)) {
+        if (auto found = indexMatches())
+            return listed(std::move(*found));
+    }
+    if (auto found = copies.search(file_, pattern, text_)) {
         if (static_cast<std::int64_t>(found->size()) <= listedMatches)
             return listed(std::move(*found));
         return among(std::move(*found));
     }
-    const auto& schema = file_.schema();
-    const auto select = "SELECT " + schema.rowid() + " FROM " + schema.quotedTable();
-    if (const auto candidates = indexCandidates()) {
-        // The index folds case more widely than LIKE: LIKE has the last word.
-        return listed(rowids(select + " WHERE (" + inList(schema) + ") AND (" + like_ + ")",
-                             {jsonArray(*candidates), text_}, noLimit));
-    }
+    if (auto found = indexMatches())
+        return listed(std::move(*found));
     // Stops at the first matches past the list's length: a frequent text needs only a glimpse.
     const auto index = file_.indexes().narrowestHolding({topicField});
     const auto indexedBy = index ? " INDEXED BY " + *index : std::string();
-    auto found = rowids(select + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
+    auto found = rowids(selectRowids() + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
     if (static_cast<std::int64_t>(found.size()) <= listedMatches)
         return listed(std::move(found));
     return {{like_, {text_}}, index.value_or(""), false, std::nullopt, false, nullptr, {}};
+}
+
+std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
+{
+    const auto candidates = indexCandidates();
+    if (!candidates)
+        return std::nullopt;
+    // The index folds case more widely than LIKE: LIKE has the last word.
+    return rowids(selectRowids() + " WHERE (" + inList(file_.schema()) + ") AND (" + like_ + ")",
+                  {jsonArray(*candidates), text_}, noLimit);
+}
+
+std::string TopicSearch::selectRowids() const
+{
+    const auto& schema = file_.schema();
+    return "SELECT " + schema.rowid() + " FROM " + schema.quotedTable();
 }
 
 // The topics the full-text index offers, when it can narrow the search to a few.

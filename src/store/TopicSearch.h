@@ -12,8 +12,8 @@ namespace zorvane {
 
 // Finds the technotes whose topic contains a text as SQL's LIKE sees it, the
 // quickest way the table allows, always with LIKE's exact rows: through the
-// full-text index when the text has trigrams that few topics share, else by a
-// scan over the narrowest index holding Topic. Few matches are listed by row
+// full-text index when the text has trigrams that few topics share, else by
+// a scan of the topics in memory or over the narrowest index holding Topic. Few matches are listed by row
 // id, so reading them in windows never walks the table.
 class TopicSearch {
 public:
@@ -25,7 +25,10 @@ public:
     RowFilter filter();
 
 private:
+    // LIKE's rows among those the full-text index offers, when it offers few.
+    std::optional<std::vector<std::int64_t>> indexMatches();
     std::optional<std::vector<std::int64_t>> indexCandidates();
+    std::string selectRowids() const;
     // Row ids of the rows meeting `condition`, at most `limit` of them.
     std::vector<std::int64_t> rowids(const std::string& sql, std::vector<FieldValue> parameters, std::int64_t limit);
     RowFilter listed(std::vector<std::int64_t> rowids) const;

@@ -9,4 +9,9 @@ bool TopicSearchIndex::inPlace(Connection& connection)
     return SchemaObjects::allPresent(connection, createSql, triggerSql);
 }
 
+bool TopicSearchIndex::outdated(Connection& connection)
+{
+    return SchemaObjects::allPresent(connection, {createSql, triggerSql[0], triggerSql[1], outdatedUpdateSql});
+}
+
 }  // namespace zorvane

@@ -1,6 +1,7 @@
 #include "NotebinToolFixture.h"
 #include "Table.h"
 #include "TopicChangeLog.h"
+#include "TopicSearchIndex.h"
 #include "UnopenableFile.h"
 
 #include <filesystem>
@@ -104,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
         Unindexed{"WithoutId", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
                   "NotebinByTopic", {"NotebinByTopic"}, "topic log: none"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An earlier notebin's update trigger missed SET rowid, so its index may lack rows.
+TEST_F(NotebinToolTest, IndexRenewsTheSearchIndexOfAnEarlierNotebin)
+{
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    ASSERT_EQ(probe.execute(std::string("DROP TRIGGER NotebinTopicsUpdate; ") + TopicSearchIndex::outdatedUpdateSql +
+                            "; UPDATE Notebin SET rowid = 90000, Topic = 'A ZEBRA MOVED' WHERE Id = 1"),
+              "");
+    const auto matches = [&] {
+        return scalar("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"ZEBRA MOVED\"'");
+    };
+    ASSERT_EQ(probe.execute("UPDATE Notebin SET rowid = 90001 WHERE Id = 90000"), "");
+    EXPECT_NE(matches(), "90001") << "the outdated trigger misses the move";
+    const auto result = notebin({"index", path});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, path + ": added NotebinTopics\n");
+    EXPECT_EQ(matches(), "90001");
+    EXPECT_EQ(scalar("SELECT sql FROM sqlite_schema WHERE name = 'NotebinTopicsUpdate'"),
+              TopicSearchIndex::triggerSql[2]);
+    ASSERT_EQ(probe.execute("UPDATE Notebin SET rowid = 90002 WHERE Id = 90001"), "");
+    EXPECT_EQ(matches(), "90002");
+    EXPECT_EQ(notebin({"index", path}).output, path + ": has every index already\n");
+}
 
 TEST_F(NotebinToolTest, IndexRefusesWhatIsNoTechnoteTable)
 {

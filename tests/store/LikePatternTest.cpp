@@ -424,6 +424,9 @@ TEST(LikePatternTest, FindsWhatSqliteFindsForRandomTopicsAndTexts)
         for (int i = 0; i < textsPerTable; ++i) {
             const auto text = random.text(topics[random.below(topics.size())]);
             ASSERT_TRUE(agreesWithSqlite(table, column, text)) << "table " << t;
+            const LikePattern pattern(text);
+            if (pattern.usable())
+                EXPECT_GE(column.matchesAtMost(pattern), column.scan(pattern).size()) << visible(text);
         }
     }
 }
@@ -439,6 +442,10 @@ TEST(TopicColumnTest, ListsRowidsInOrderWhateverOrderRowsCameIn)
     EXPECT_EQ(column.size(), 4u);
     EXPECT_EQ(column.scan(LikePattern("TOPIC")), (Rowids{10, 20, 30}));
     EXPECT_EQ(column.scan(LikePattern("")), (Rowids{10, 20, 30, 40}));
+    // How many rows hold the rarest two bytes, and the one read by characters.
+    EXPECT_EQ(column.matchesAtMost(LikePattern("UNREL")), 2u);
+    EXPECT_EQ(column.matchesAtMost(LikePattern("TOPIC")), 4u);
+    EXPECT_EQ(column.matchesAtMost(LikePattern("%")), 5u);
     EXPECT_GE(column.memoryBytes(), std::string_view("Third Topicfirst topic\xC3 second topicunrelated").size());
 }
 
@@ -465,6 +472,7 @@ TEST(TopicColumnTest, ALargeColumnScannedInHalvesFindsWhatEachRowMatches)
                 expected.push_back(row * 2);
         }
         EXPECT_EQ(column.scan(pattern), expected);
+        EXPECT_GE(column.matchesAtMost(pattern), expected.size());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "StoreTest.h"
 #include "TableFile.h"
+#include "TopicSearchIndex.h"
 
 namespace zorvane::test {
 namespace {
@@ -43,12 +44,14 @@ TEST_F(TableIndexesTest, ATableWithoutIndexesHasNone)
 
 TEST_F(TableIndexesTest, TheSearchIndexCountsOnlyWhenItAndItsTriggersAreAsNotebinMakesThem)
 {
-    const std::pair<const char*, bool> cases[] = {
+    const std::pair<std::string, bool> cases[] = {
         {"", true},
         {"DROP TRIGGER NotebinTopicsDelete", false},
         {"DROP TRIGGER NotebinTopicsUpdate; CREATE TRIGGER NotebinTopicsUpdate AFTER UPDATE OF Topic ON Notebin "
          "BEGIN SELECT 1; END",
          false},
+        // It misses a row id changed by SET rowid.
+        {std::string("DROP TRIGGER NotebinTopicsUpdate; ") + TopicSearchIndex::outdatedUpdateSql, false},
     };
     for (const auto& [change, trusted] : cases) {
         SCOPED_TRACE(change);

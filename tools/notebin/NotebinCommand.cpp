@@ -209,8 +209,10 @@ constexpr const char* indexHelp =
     "the full-text index of topics NotebinTopics, the last three with the\n"
     "triggers that keep them in step. Zorvane works without them; with them a\n"
     "large table counts, numbers its records and searches quickly. Indexes\n"
-    "already there are left alone. On a terminal a line shows how many of them\n"
-    "are built.\n";
+    "already there are left alone, but for a full-text index made by an earlier\n"
+    "notebin, whose update trigger missed a row id changed by SET rowid: it\n"
+    "gets today's trigger and is rebuilt. On a terminal a line shows how many\n"
+    "of them are built.\n";
 
 constexpr const char* backupHelp =
     "Usage: notebin backup TABLE FILE\n"

@@ -49,6 +49,16 @@ void buildTopicSearchIndex(Connection& connection)
         connection.execute(trigger);
 }
 
+// The index of an earlier notebin gets today's update trigger, and is
+// rebuilt: rows whose row id changed since are missing from it.
+void renewTopicSearchIndex(Connection& connection)
+{
+    const std::string index = TopicSearchIndex::name;
+    connection.execute("DROP TRIGGER NotebinTopicsUpdate");
+    connection.execute(TopicSearchIndex::triggerSql[2]);
+    connection.execute("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
+}
+
 // Filled in one pass, then kept by its triggers.
 void buildBlockCounts(Connection& connection)
 {
@@ -93,6 +103,8 @@ std::vector<std::string> TableIndexBuilder::addMissing(Connection& connection, b
     // The full-text index first: the others' fresh pages would crowd the cache it merges in.
     if (idIsRowid && !exists(connection, TopicSearchIndex::name))
         builds.push_back({TopicSearchIndex::name, [&] { buildTopicSearchIndex(connection); }});
+    else if (idIsRowid && TopicSearchIndex::outdated(connection))
+        builds.push_back({TopicSearchIndex::name, [&] { renewTopicSearchIndex(connection); }});
     if (idIsRowid && !exists(connection, rowidIndex))
         builds.push_back({rowidIndex, [&] { createIndex(connection, rowidIndex, "Id"); }});
     if (idIsRowid && !exists(connection, BlockCounts::name))
