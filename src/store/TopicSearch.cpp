@@ -6,6 +6,7 @@
 #include "TableQueries.h"
 #include "TopicCopies.h"
 #include "TopicSearchIndex.h"
+#include "Transaction.h"
 #include "TrigramMatch.h"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ RowFilter TopicSearch::filter()
 
 std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
 {
+    // One snapshot: a row the index offers is there as it was when LIKE looks at it.
+    const Transaction snapshot(file_.connection(), Transaction::Kind::Read);
     const auto candidates = indexCandidates();
     if (!candidates)
         return std::nullopt;
