@@ -332,6 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "WHERE Id = 7; UPDATE Notebin SET Id = 3000 WHERE Id = 8;",
                     0, "block counts: NotebinBlocks match the table"},
         SearchIndex{"None", withoutBlocks, 0, "block counts: none"},
+        SearchIndex{"TableDroppedTriggersLeft", "DROP TABLE NotebinBlocks", 1,
+                    "block counts: NotebinBlocks is gone but triggers that write to it are left, so changing "
+                    "technotes fails: drop NotebinBlocksDelete, NotebinBlocksInsert, NotebinBlocksMove and run "
+                    "notebin index"},
         SearchIndex{"Changed", "UPDATE NotebinBlocks SET Technotes = 1", 1,
                     "block counts: NotebinBlocks do not match the table in 1 blocks"},
         SearchIndex{"RowAddedWithoutThem", "DROP TRIGGER NotebinBlocksInsert; INSERT INTO Notebin (Id) VALUES (9999)",
@@ -361,6 +365,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "UPDATE Notebin SET Topic = 'RENAMED' WHERE Id = 3; DELETE FROM Notebin WHERE Id = 4;",
                     0, "topic log: NotebinTopicLog keeps the last changes of topics"},
         SearchIndex{"None", withoutLog, 0, "topic log: none"},
+        SearchIndex{"TableDroppedTriggersLeft", "DROP TABLE NotebinTopicLog", 1,
+                    "topic log: NotebinTopicLog is gone but triggers that write to it are left, so changing "
+                    "technotes fails: drop NotebinTopicLogDelete, NotebinTopicLogInsert, NotebinTopicLogUpdate and run "
+                    "notebin index"},
         SearchIndex{"TrimDropped", "DROP TRIGGER NotebinTopicLogTrim", 1, logNotAsMade},
         SearchIndex{"UpdateTriggerMissesId",
                     "DROP TRIGGER NotebinTopicLogUpdate; CREATE TRIGGER NotebinTopicLogUpdate AFTER UPDATE OF Topic ON "
