@@ -52,12 +52,33 @@ void found(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_set_auxdata(context, 0, new std::shared_ptr<const FoundRows>(std::move(set)), deleteHeld);
 }
 
+constexpr std::uint64_t bitsPerWord = 64;
+
+// How far a row id lies past the lowest, without overflow for any two row ids.
+std::uint64_t distance(std::int64_t lowest, std::int64_t rowid)
+{
+    return static_cast<std::uint64_t>(rowid) - static_cast<std::uint64_t>(lowest);
+}
+
 }  // namespace
 
 FoundRows::FoundRows(std::int64_t handle, std::vector<std::int64_t> rowids)
     : handle_(handle)
-    , rowids_(std::move(rowids))
+    , size_(rowids.size())
 {
+    if (rowids.empty())
+        return;
+    const auto words = distance(rowids.front(), rowids.back()) / bitsPerWord + 1;
+    if (words >= rowids.size()) {
+        rowids_ = std::move(rowids);
+        return;
+    }
+    lowest_ = rowids.front();
+    bits_.assign(words, 0);
+    for (const auto rowid : rowids) {
+        const auto bit = distance(lowest_, rowid);
+        bits_[bit / bitsPerWord] |= std::uint64_t{1} << (bit % bitsPerWord);
+    }
 }
 
 std::shared_ptr<const FoundRows> FoundRows::make(std::vector<std::int64_t> rowids)
@@ -78,7 +99,13 @@ FoundRows::~FoundRows()
     sets.sets.erase(handle_);
 }
 
-bool FoundRows::contains(std::int64_t rowid) const { return std::binary_search(rowids_.begin(), rowids_.end(), rowid); }
+bool FoundRows::contains(std::int64_t rowid) const
+{
+    if (bits_.empty())
+        return std::binary_search(rowids_.begin(), rowids_.end(), rowid);
+    const auto bit = distance(lowest_, rowid);
+    return bit / bitsPerWord < bits_.size() && (bits_[bit / bitsPerWord] >> (bit % bitsPerWord) & 1) != 0;
+}
 
 std::string FoundRows::condition(const std::string& rowid)
 {

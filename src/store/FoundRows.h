@@ -21,7 +21,7 @@ public:
     FoundRows& operator=(const FoundRows&) = delete;
 
     std::int64_t handle() const { return handle_; }
-    std::size_t size() const { return rowids_.size(); }
+    std::size_t size() const { return size_; }
     bool contains(std::int64_t rowid) const;
 
     // The condition that a row is one of the set whose handle is its parameter.
@@ -34,7 +34,12 @@ private:
     FoundRows(std::int64_t handle, std::vector<std::int64_t> rowids);
 
     std::int64_t handle_;
-    std::vector<std::int64_t> rowids_;  // in order
+    std::size_t size_;
+    // Close-packed rows (most large results) as one bit per row id from the
+    // lowest, which takes less room than their list and answers at once.
+    std::int64_t lowest_ = 0;
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::int64_t> rowids_;  // in order, when the bits would take more room
 };
 
 }  // namespace zorvane

@@ -58,7 +58,7 @@ void TopicColumn::append(std::int64_t rowid, std::string_view topic)
 
 void TopicColumn::appendRow(std::int64_t rowid, std::string_view topic, bool notPlain)
 {
-    const auto row = rowids_.size();
+    const auto row = size();
     // Offsets and rows are 32 bits wide: half the room of 64 for every topic.
     if (bytes_.size() + topic.size() + 1 > std::numeric_limits<std::uint32_t>::max() ||
         row >= std::numeric_limits<Row>::max())
@@ -128,6 +128,7 @@ void TopicColumn::finish()
         sorted.pairCounts_ = std::move(pairCounts_);
         *this = std::move(sorted);
     }
+    narrowRowids();
     bytes_.shrink_to_fit();
     ends_.shrink_to_fit();
     rowids_.shrink_to_fit();
@@ -135,10 +136,25 @@ void TopicColumn::finish()
     notPlainRows_.shrink_to_fit();
 }
 
+void TopicColumn::narrowRowids()
+{
+    if (rowids_.empty() ||
+        static_cast<std::uint64_t>(rowids_.back()) - static_cast<std::uint64_t>(rowids_.front()) >
+            std::numeric_limits<std::uint32_t>::max())
+        return;
+    lowestRowid_ = rowids_.front();
+    narrowRowids_.resize(rowids_.size());
+    std::transform(rowids_.begin(), rowids_.end(), narrowRowids_.begin(), [this](std::int64_t id) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(lowestRowid_));
+    });
+    rowids_ = {};
+}
+
 std::size_t TopicColumn::memoryBytes() const
 {
     return sizeof(*this) + bytes_.capacity() + ends_.capacity() * sizeof(ends_.front()) +
-           rowids_.capacity() * sizeof(rowids_.front()) + notPlain_.capacity() / 8 +
+           rowids_.capacity() * sizeof(rowids_.front()) + narrowRowids_.capacity() * sizeof(std::uint32_t) +
+           notPlain_.capacity() / 8 +
            notPlainRows_.capacity() * sizeof(Row) + pairCounts_.capacity() * sizeof(pairCounts_.front());
 }
 
@@ -183,7 +199,7 @@ std::vector<std::int64_t> TopicColumn::scan(const LikePattern& pattern) const
     std::vector<Row> rows(plain.size() + other.size());
     std::merge(plain.begin(), plain.end(), other.begin(), other.end(), rows.begin());
     std::vector<std::int64_t> rowids(rows.size());
-    std::transform(rows.begin(), rows.end(), rowids.begin(), [this](Row row) { return rowids_[row]; });
+    std::transform(rows.begin(), rows.end(), rowids.begin(), [this](Row row) { return rowid(row); });
     return rowids;
 }
 

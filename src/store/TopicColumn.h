@@ -30,7 +30,7 @@ public:
     // Puts the rows in row id order, as scans list them, and gives back the room appending kept spare.
     void finish();
 
-    std::size_t size() const { return rowids_.size(); }
+    std::size_t size() const { return ends_.size(); }
     std::size_t memoryBytes() const;
 
     // The row ids of the rows LIKE matches, in the order of the rows: what a
@@ -48,6 +48,9 @@ private:
 
     std::size_t start(Row row) const { return row == 0 ? 0 : ends_[row - 1] + 1; }
     std::string_view topic(Row row) const;
+    std::int64_t rowid(Row row) const { return narrowRowids_.empty() ? rowids_[row] : lowestRowid_ + narrowRowids_[row]; }
+    // Once in order: row ids within 2^32 of the lowest (as good as all tables) kept in half the room.
+    void narrowRowids();
     Row rowHolding(std::size_t offset, Row from) const;
     // Rows [first, last).
     struct Rows {
@@ -93,6 +96,8 @@ private:
     std::string bytes_;               // each topic in ASCII lower case, then a NUL
     std::vector<std::uint32_t> ends_;  // where each topic's NUL is
     std::vector<std::int64_t> rowids_;
+    std::int64_t lowestRowid_ = 0;
+    std::vector<std::uint32_t> narrowRowids_;  // past the lowest, instead of rowids_
     std::vector<bool> notPlain_;
     std::vector<Row> notPlainRows_;  // the same rows, listed
     // How often each byte, and each byte after another, occurs in the topics:

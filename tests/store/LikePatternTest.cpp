@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -425,8 +426,9 @@ TEST(LikePatternTest, FindsWhatSqliteFindsForRandomTopicsAndTexts)
             const auto text = random.text(topics[random.below(topics.size())]);
             ASSERT_TRUE(agreesWithSqlite(table, column, text)) << "table " << t;
             const LikePattern pattern(text);
-            if (pattern.usable())
+            if (pattern.usable()) {
                 EXPECT_GE(column.matchesAtMost(pattern), column.scan(pattern).size()) << visible(text);
+            }
         }
     }
 }
@@ -447,6 +449,31 @@ TEST(TopicColumnTest, ListsRowidsInOrderWhateverOrderRowsCameIn)
     EXPECT_EQ(column.matchesAtMost(LikePattern("TOPIC")), 4u);
     EXPECT_EQ(column.matchesAtMost(LikePattern("%")), 5u);
     EXPECT_GE(column.memoryBytes(), std::string_view("Third Topicfirst topic\xC3 second topicunrelated").size());
+}
+
+// Row ids within 2^32 of the lowest are kept narrower; any others whole.
+TEST(TopicColumnTest, RowidsOfEverySpanComeBackAsTheyWere)
+{
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t narrowSpan = std::numeric_limits<std::uint32_t>::max();
+    const Rowids cases[] = {
+        {1, 2, 3},
+        {-5, 0, narrowSpan - 5},
+        {-5, 0, narrowSpan - 4},
+        {lowest, -1, 0, highest},
+        {highest - 1, highest},
+        {lowest, lowest + narrowSpan},
+    };
+    for (const auto& rowids : cases) {
+        SCOPED_TRACE(::testing::PrintToString(rowids));
+        TopicColumn column;
+        for (auto it = rowids.rbegin(); it != rowids.rend(); ++it)
+            column.append(*it, "topic " + std::to_string(*it));
+        column.finish();
+        EXPECT_EQ(column.scan(LikePattern("topic")), rowids);
+        EXPECT_EQ(column.scan(LikePattern(" " + std::to_string(rowids.back()))), Rowids{rowids.back()});
+    }
 }
 
 // A column large enough to be scanned in two halves at once: rows on both

@@ -63,8 +63,9 @@ void expectEveryControlNamed(QWidget& window)
     const auto found = reachableIn(window);
     ASSERT_GT(found.size(), 1u) << window.objectName().toStdString() << " has no accessible children";
     for (const auto& control : found) {
-        if (control.focusable || isButton(control.role))
+        if (control.focusable || isButton(control.role)) {
             EXPECT_FALSE(control.name.trimmed().isEmpty()) << control.where.toStdString() << " has no name";
+        }
     }
 }
 
