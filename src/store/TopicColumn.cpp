@@ -115,7 +115,7 @@ void TopicColumn::append(std::int64_t rowid, const Statement& row, int topicColu
 void TopicColumn::finish()
 {
     if (!std::is_sorted(rowids_.begin(), rowids_.end())) {
-        std::vector<Row> order(size());
+        Buffer<Row> order(size());
         std::iota(order.begin(), order.end(), Row{0});
         std::sort(order.begin(), order.end(), [this](Row a, Row b) { return rowids_[a] < rowids_[b]; });
         TopicColumn sorted;

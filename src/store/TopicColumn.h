@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LikePattern.h"
+#include "MappedAllocator.h"
 #include "Statement.h"
 
 #include <array>
@@ -93,11 +94,15 @@ private:
     bool matchesPlainFound(const LikePattern& pattern, const Probe& probe, Row row, const char* hit) const;
     std::vector<Row> otherMatches(const LikePattern& pattern) const;
 
-    std::string bytes_;               // each topic in ASCII lower case, then a NUL
-    std::vector<std::uint32_t> ends_;  // where each topic's NUL is
-    std::vector<std::int64_t> rowids_;
+    template <class T>
+    using Buffer = std::vector<T, MappedAllocator<T>>;
+
+    // each topic in ASCII lower case, then a NUL
+    std::basic_string<char, std::char_traits<char>, MappedAllocator<char>> bytes_;
+    Buffer<std::uint32_t> ends_;  // where each topic's NUL is
+    Buffer<std::int64_t> rowids_;
     std::int64_t lowestRowid_ = 0;
-    std::vector<std::uint32_t> narrowRowids_;  // past the lowest, instead of rowids_
+    Buffer<std::uint32_t> narrowRowids_;  // past the lowest, instead of rowids_
     std::vector<bool> notPlain_;
     std::vector<Row> notPlainRows_;  // the same rows, listed
     // How often each byte, and each byte after another, occurs in the topics:

@@ -19,13 +19,22 @@ namespace {
 // SQLite about every changed row.
 constexpr std::size_t changesBeforeRereading = 20000;
 
-// Each thread that allocates would otherwise get an arena of its own, which
-// keeps the tens of megabytes a copy or a scan frees for that thread alone;
-// with one heap they go back to the system or to the next search.
-void keepOneHeap()
+// Free room the heap keeps for the next search's result lists (a million
+// row ids take 8 MB), which are taken from it rather than mapped and faulted
+// in anew at each search.
+constexpr int heapKeeps = 32 * 1024 * 1024;
+
+// One heap for every thread, so that the reading and scanning threads keep no
+// arenas of their own, and fixed thresholds rather than glibc's moving ones.
+// The copy's own buffers are mapped apart (MappedAllocator).
+void tuneHeap()
 {
     static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+    std::call_once(once, [] {
+        mallopt(M_ARENA_MAX, 1);
+        mallopt(M_MMAP_THRESHOLD, heapKeeps);
+        mallopt(M_TRIM_THRESHOLD, heapKeeps);
+    });
 }
 
 }  // namespace
@@ -54,7 +63,7 @@ TopicCopies::Entry* TopicCopies::entry(const std::string& path)
 
 void TopicCopies::prepare(const std::string& path)
 {
-    keepOneHeap();
+    tuneHeap();
     auto& prepared = entries_[key(path)];
     if (!prepared.copy && !prepared.coming)
         start(prepared, path);
