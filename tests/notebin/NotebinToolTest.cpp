@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO Notebin (Topic) VALUES ('ADDED LATER'); INSERT INTO Notebin (Category) VALUES ('X');"
                     "UPDATE Notebin SET Topic = 'RENAMED' WHERE Id = 3; UPDATE Notebin SET Topic = NULL WHERE Id = 4;"
                     "UPDATE Notebin SET Technote = 'BODY ONLY' WHERE Id = 5; UPDATE Notebin SET Id = 1000 WHERE Id = 6;"
-                    "DELETE FROM Notebin WHERE Id = 7;",
+                    "UPDATE Notebin SET rowid = 2000 WHERE Id = 8; DELETE FROM Notebin WHERE Id = 7;",
                     0, "search index: NotebinTopics matches the table"},
         SearchIndex{"None", withoutIndex, 0, "search index: none"},
         SearchIndex{"InStep", makeIndex, 0, "search index: NotebinTopics matches the table"},
@@ -305,7 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO Notebin (Topic) VALUES ('NOT IN THE INDEX');",
                     1, "search index: NotebinTopics does not match the table"},
         SearchIndex{"OwnText", withoutIndex + "CREATE VIRTUAL TABLE NotebinTopics USING fts5(Topic);", 0,
-                    "search index: NotebinTopics keeps its own text"}),
+                    "search index: NotebinTopics keeps its own text"},
+        SearchIndex{"TableDroppedTriggersLeft", "DROP TABLE NotebinTopics", 1,
+                    "search index: NotebinTopics is gone but triggers that write to it are left, so changing "
+                    "technotes fails: drop NotebinTopicsDelete, NotebinTopicsInsert, NotebinTopicsUpdate and run "
+                    "notebin index"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The block counts and the topic log, kept by triggers.

@@ -1,6 +1,7 @@
 #include "SearchIndexCheck.h"
 
 #include "TableSchema.h"
+#include "TriggerKeptTable.h"
 
 #include "Statement.h"
 #include <sqlite3.h>
@@ -166,7 +167,8 @@ SearchIndexCheck::Result SearchIndexCheck::run(Connection& connection)
 {
     const auto sql = indexSql(connection);
     if (!sql)
-        return {true, "search index: none"};
+        return TriggerKeptTable::triggersLeft(connection, "search index", indexName)
+            .value_or(Result{true, "search index: none"});
     auto arguments = moduleArguments(*sql);
     const auto content = takeOption(arguments, "content");
     const auto contentRowid = takeOption(arguments, "content_rowid").value_or("rowid");

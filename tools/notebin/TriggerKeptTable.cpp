@@ -42,17 +42,22 @@ std::string joined(const std::vector<std::string>& names)
 std::optional<CheckFinding> TriggerKeptTable::absentOrAltered(Connection& connection, const std::string& label,
                                                               const std::string& name, InPlace inPlace)
 {
-    if (!tableExists(connection, name)) {
-        const auto left = triggersNaming(connection, name);
-        if (left.empty())
-            return CheckFinding{true, label + ": none"};
-        return CheckFinding{false, label + ": " + name + " is gone but triggers that write to it are left, so "
-                                   "changing technotes fails: drop " + joined(left) + " and run notebin index"};
-    }
+    if (!tableExists(connection, name))
+        return triggersLeft(connection, label, name).value_or(CheckFinding{true, label + ": none"});
     if (!inPlace(connection))
         return CheckFinding{false, label + ": " + name + " or its triggers are not as notebin makes them; Zorvane "
                                    "does not use them: drop " + name + " and its triggers and run notebin index"};
     return std::nullopt;
+}
+
+std::optional<CheckFinding> TriggerKeptTable::triggersLeft(Connection& connection, const std::string& label,
+                                                           const std::string& name)
+{
+    const auto left = triggersNaming(connection, name);
+    if (left.empty())
+        return std::nullopt;
+    return CheckFinding{false, label + ": " + name + " is gone but triggers that write to it are left, so changing "
+                               "technotes fails: drop " + joined(left) + " and run notebin index"};
 }
 
 }  // namespace zorvane::notebin

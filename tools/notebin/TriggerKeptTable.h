@@ -20,6 +20,10 @@ public:
     // `label` names it for the user, as in "block counts: ...".
     static std::optional<CheckFinding> absentOrAltered(Connection& connection, const std::string& label,
                                                        const std::string& name, InPlace inPlace);
+    // For a table that is gone: that triggers writing to it are left, which
+    // makes every change they fire on fail; none when no trigger names it.
+    static std::optional<CheckFinding> triggersLeft(Connection& connection, const std::string& label,
+                                                    const std::string& name);
 };
 
 }  // namespace zorvane::notebin
