@@ -49,7 +49,10 @@ private:
 
     std::size_t start(Row row) const { return row == 0 ? 0 : ends_[row - 1] + 1; }
     std::string_view topic(Row row) const;
-    std::int64_t rowid(Row row) const { return narrowRowids_.empty() ? rowids_[row] : lowestRowid_ + narrowRowids_[row]; }
+    std::int64_t rowid(Row row) const
+    {
+        return narrowRowids_.empty() ? rowids_[row] : lowestRowid_ + narrowRowids_[row];
+    }
     // Once in order: row ids within 2^32 of the lowest (as good as all tables) kept in half the room.
     void narrowRowids();
     Row rowHolding(std::size_t offset, Row from) const;
@@ -97,7 +100,7 @@ private:
     template <class T>
     using Buffer = std::vector<T, MappedAllocator<T>>;
 
-    // each topic in ASCII lower case, then a NUL
+    // Each topic in ASCII lower case, then a NUL.
     std::basic_string<char, std::char_traits<char>, MappedAllocator<char>> bytes_;
     Buffer<std::uint32_t> ends_;  // where each topic's NUL is
     Buffer<std::int64_t> rowids_;

@@ -31,8 +31,8 @@ bool inWalMode(Connection& connection)
 std::shared_ptr<const TopicCopy> TopicCopy::read(const std::string& path, std::stop_token stop)
 {
     auto copy = readFrom(*TableFile::open(path, TableFile::Access::ReadOnly), stop);
-    // Reading took about three times the copy's room, and the connection its
-    // page cache: freed now, and given back to the system.
+    // The connection's page cache, and the small buffers reading left in this
+    // thread's heap: given back to the system.
     malloc_trim(0);
     return copy;
 }
