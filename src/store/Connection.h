@@ -30,6 +30,8 @@ public:
     void execute(const std::string& sql);
     std::int64_t lastInsertRowid() const;
     bool readOnly() const;
+    // Closing then leaves the log alone: another computer may hold the table now.
+    void keepLogOnClose();
 
     // Raises the failure `result` of an engine call on this connection.
     [[noreturn]] void fail(int result) const;

@@ -37,8 +37,19 @@ inline constexpr const char* rowidTableNeeded = "Zorvane needs a table with row 
 inline constexpr const char* rowidsHiddenRemedy =
     "Rename one of them, or give the table an INTEGER PRIMARY KEY column.";
 inline constexpr const char* widthRule = "A field's width is a whole number up to 2147483647.";
+inline constexpr const char* changedRecordWayOut =
+    "Escape in the grid drops your changes and shows the record as it is stored now.";
+inline constexpr const char* deletedRecordWayOut = "Escape in the grid drops your changes.";
 inline constexpr const char* tableCannotOpen = "The technote table cannot be opened.";
 inline constexpr const char* lockFileUnavailable = "Cannot open the record lock file";
 inline constexpr const char* fileContext = "File: %s";
+
+// A table in a shared folder, claimed by one computer at a time.
+inline constexpr const char* tableInUse = "The technote table is in use by %s on computer %s since %s";
+inline constexpr const char* tableInUseUnnamed = "The technote table is in use on another computer";
+inline constexpr const char* oneComputerAtATime =
+    "In a shared folder a table is open on one computer at a time: it is free again once Zorvane closes "
+    "there, or a minute after that computer stops.";
+inline constexpr const char* claimFileUnavailable = "Cannot claim the technote table in its shared folder";
 
 }  // namespace zorvane::messages

@@ -78,11 +78,24 @@ std::unique_ptr<CursorSql> RecordCursor::makeSql() const
 
 // --- opening and closing ---------------------------------------------------
 
+// A damaged page may first be met by the reads that follow the file's
+// opening: the user is told that the table cannot be opened all the same.
+void RecordCursor::rethrowAsOpenFailure() const
+{
+    try {
+        throw;
+    } catch (const EngineError& e) {
+        if (e.fromEngine())
+            throw TableFile::openFailure(e, path());
+        throw;
+    }
+}
+
 void RecordCursor::Open()
 {
     if (active())
         return;
-    auto file = TableFile::open(path());
+    auto file = TableFile::open(path(), TableFile::Access::ReadWrite, sharing_);
     file_ = std::move(file);
     queries_ = std::make_unique<TableQueries>(*file_);
     try {
@@ -96,7 +109,7 @@ void RecordCursor::Open()
         queries_.reset();
         file_.reset();
         current_.reset();
-        throw;
+        rethrowAsOpenFailure();
     }
     lock_ = std::make_unique<RecordLock>(path());
     position_ = current_ ? std::optional<std::int64_t>(1) : std::nullopt;
@@ -168,10 +181,9 @@ void RecordCursor::refresh()
 // refuse rather than act on the neighbour that took its place.
 void RecordCursor::refreshForChange()
 {
-    const auto before = current_ ? std::optional<std::int64_t>(current_->key.rowid) : std::nullopt;
+    const auto before = currentRowid();
     refresh();
-    const auto after = current_ ? std::optional<std::int64_t>(current_->key.rowid) : std::nullopt;
-    if (before && before != after)
+    if (before && before != currentRowid())
         throw EngineError(messages::recordDeleted, file_->context());
 }
 
@@ -367,14 +379,15 @@ void RecordCursor::checkRequired()
     }
 }
 
-// Refuses to change a record that another program deleted or changed since it was read.
+// Refuses to change a record that another program deleted or changed since
+// it was read, naming the way out of the edit the user is left in.
 Record RecordCursor::storedAsRead()
 {
     auto stored = fetchOne(sql_->stored(current_->key.rowid));
     if (!stored)
-        throw EngineError(messages::recordDeleted, file_->context());
+        throw EngineError::closedBy(messages::recordDeleted, file_->context(), messages::deletedRecordWayOut);
     if (*stored != *current_)
-        throw EngineError(messages::recordChanged, file_->context());
+        throw EngineError::closedBy(messages::recordChanged, file_->context(), messages::changedRecordWayOut);
     return std::move(*stored);
 }
 
@@ -383,6 +396,7 @@ Record RecordCursor::storedAsRead()
 // can fail any more.
 Record RecordCursor::write()
 {
+    file_->checkBeforeWrite();
     Transaction transaction(file_->connection());
     std::int64_t rowid;
     if (state_ == CursorState::Insert) {
@@ -477,7 +491,16 @@ void RecordCursor::Delete()
         Cancel();
         return;
     }
-    refreshForChange();
+    const auto before = currentRowid();
+    refresh();
+    // Another program deleted the record already: what Delete asked for is
+    // done, and the neighbour, as after any Delete, is current.
+    if (state_ == CursorState::Edit && currentGone_) {
+        Cancel();
+        return;
+    }
+    if (before && currentRowid() != before)
+        return;
     if (!current_)
         throw DataSetError(messages::emptyDataSet);
     requireWritable();
@@ -489,6 +512,7 @@ void RecordCursor::Delete()
     bool last = false;
     try {
         // The neighbour is found before the commit: once committed, nothing can fail any more.
+        file_->checkBeforeWrite();
         Transaction transaction(file_->connection());
         storedAsRead();
         queries_->run(sql_->remove(key.rowid));
@@ -553,6 +577,11 @@ void RecordCursor::setText(std::string_view fieldName, std::string text)
     }
     modified_ = true;
     notify(&CursorListener::fieldChanged, field);
+}
+
+std::optional<std::int64_t> RecordCursor::currentRowid() const
+{
+    return current_ ? std::optional(current_->key.rowid) : std::nullopt;
 }
 
 std::optional<RecordKey> RecordCursor::currentKey() const

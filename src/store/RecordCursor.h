@@ -51,6 +51,8 @@ public:
     void setTableName(std::string name) { tableName_ = std::move(name); }
     const std::string& tableName() const { return tableName_; }
     std::string path() const;
+    // How the table is shared with other computers; tests stand in for the filesystem and the computer.
+    void setSharing(TableSharing sharing) { sharing_ = std::move(sharing); }
 
     void Open();
     void Close();
@@ -120,6 +122,7 @@ protected:
     virtual RowFilter filter(TableFile& file) const;
 
 private:
+    [[noreturn]] void rethrowAsOpenFailure() const;
     void requireOpen() const;
     void requireWritable() const;
     void settle();
@@ -133,6 +136,7 @@ private:
     void readCurrentAgain();
     void reposition(const RecordKey& gone);
     void refreshForChange();
+    std::optional<std::int64_t> currentRowid() const;
     void resetEditing();
     void pin(std::int64_t rowid);
     void applyFilter(RowFilter filter);
@@ -146,6 +150,7 @@ private:
     std::string name_;
     std::string databaseName_;
     std::string tableName_ = "Notebin.DB";
+    TableSharing sharing_;
 
     std::unique_ptr<TableFile> file_;
     std::unique_ptr<TableQueries> queries_;

@@ -61,10 +61,13 @@ bool needsImmutableOpen(const EngineError& e, const std::string& path)
 
 bool sideFilesExist(const std::string& path) { return exists(path + "-wal") && exists(path + "-shm"); }
 
+}  // namespace
+
 // SQLite says no more than that it could not open the file; the user wants to
 // know why, and what would help.
-EngineError openFailure(const EngineError& e, const std::string& path, const std::vector<std::string>& context)
+EngineError TableFile::openFailure(const EngineError& e, const std::string& path)
 {
+    const auto context = fileContext(path);
     const int code = e.code();
     if (primaryCode(e) == SQLITE_NOTADB)
         return EngineError::closedBy(messages::notADatabase, context, messages::technoteTableNeeded, code);
@@ -77,8 +80,6 @@ EngineError openFailure(const EngineError& e, const std::string& path, const std
     }
     return EngineError::closedBy(e.lines().front(), context, messages::tableCannotOpen, code);
 }
-
-}  // namespace
 
 std::vector<std::string> fileContext(const std::string& path)
 {
@@ -119,20 +120,26 @@ std::unique_ptr<Connection> TableFile::open(const std::string& name, int flags, 
     return connection;
 }
 
-std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access)
+std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access access, const TableSharing& sharing)
 {
     const auto context = fileContext(path);
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         throw EngineError::closedBy(messages::tableFileIsFolder, context, messages::moveFolderAway, SQLITE_CANTOPEN);
+    // Claimed before SQLite reads a byte of it: another computer's log is not ours to touch.
+    auto claim = claimIfShared(path, sharing);
+    // A table in a shared folder that may not be claimed here is only read.
+    const bool unclaimed = !claim && inSharedFolder(path, sharing);
+    if (unclaimed)
+        access = Access::ReadOnly;
     try {
         auto opened = connect(path, access);
         const bool readOnly = opened.connection->readOnly() || !folderWritable(path);
         if (!readOnly)
             opened.connection->execute("PRAGMA synchronous = FULL");
         auto schema = TableSchema::read(*opened.connection);
-        std::unique_ptr<TableFile> file(
-            new TableFile(path, access, std::move(opened.connection), readOnly, std::move(schema)));
+        std::unique_ptr<TableFile> file(new TableFile(path, access, std::move(opened.connection), readOnly,
+                                                      std::move(schema), sharing, std::move(claim)));
         file->watchWhileImmutable(opened.immutable);
         file->readIndexes();
         return file;
@@ -140,14 +147,17 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
         // The table's own faults are told as they are; the engine's get the file's story.
         if (!e.fromEngine())
             throw;
-        throw openFailure(e, path, context);
+        throw openFailure(e, path);
     }
 }
 
 TableFile::TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
-                     TableSchema schema)
+                     TableSchema schema, TableSharing sharing, std::unique_ptr<TableClaim> claim)
     : path_(std::move(path))
+    , context_(fileContext(path_))
     , access_(access)
+    , sharing_(std::move(sharing))
+    , claim_(std::move(claim))
     , connection_(std::move(connection))
     , readOnly_(readOnly)
     , schema_(std::move(schema))
@@ -203,16 +213,60 @@ void TableFile::readIndexes()
 
 HeldStatement TableFile::statement(const std::string& sql)
 {
+    auto& connection = this->connection();
     auto& kept = statements_[sql];
     if (!kept)
-        kept = std::make_shared<Statement>(*connection_, sql, Statement::Lifetime::Kept);
+        kept = std::make_shared<Statement>(connection, sql, Statement::Lifetime::Kept);
     else if (kept.use_count() > 1)
-        return HeldStatement(std::make_shared<Statement>(*connection_, sql));
+        return HeldStatement(std::make_shared<Statement>(connection, sql));
     return HeldStatement(kept);
+}
+
+// Another computer that took the table over writes it now: this one lets go
+// of the file without a last checkpoint, and reads it again only once it has
+// claimed the table anew.
+void TableFile::loseClaim()
+{
+    auto failure = claim_->heldElsewhere();
+    statements_.clear();
+    connection_->keepLogOnClose();
+    connection_.reset();
+    claim_.reset();
+    claimLost_ = true;
+    throw failure;
+}
+
+void TableFile::keepClaim()
+{
+    if (claimLost_) {
+        claim_ = claimIfShared(path_, sharing_);
+        claimLost_ = false;
+        if (!claim_)
+            access_ = Access::ReadOnly;
+        reopen();
+        return;
+    }
+    if (claim_ && !claim_->keep())
+        loseClaim();
+}
+
+void TableFile::checkBeforeWrite()
+{
+    keepClaim();
+    if (claim_ && !claim_->held())
+        loseClaim();
+}
+
+Connection& TableFile::connection()
+{
+    if (!connection_)
+        keepClaim();
+    return *connection_;
 }
 
 std::int64_t TableFile::dataVersion()
 {
+    keepClaim();
     if (watch_ && watch_->changed())
         reopen();
     const auto version = pragmaValue("PRAGMA data_version");

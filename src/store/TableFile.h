@@ -5,6 +5,7 @@
 #include "HeldStatement.h"
 #include "TableIndexes.h"
 #include "TableSchema.h"
+#include "TableSharing.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,11 @@ class TableFile {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    static std::unique_ptr<TableFile> open(const std::string& path, Access access = Access::ReadWrite);
+    static std::unique_ptr<TableFile> open(const std::string& path, Access access = Access::ReadWrite,
+                                           const TableSharing& sharing = {});
+    // An engine failure met while opening the table at `path`, told with the
+    // file's name and what would help; the same closing line for every kind.
+    static EngineError openFailure(const EngineError& e, const std::string& path);
     ~TableFile();
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
@@ -48,7 +53,8 @@ public:
     bool hasTopicChangeLog() const { return hasTopicChangeLog_; }
     // SQLite's count of the file's schema changes when this connection last looked.
     std::int64_t knownSchemaVersion() const { return schemaVersion_; }
-    Connection& connection() { return *connection_; }
+    // Claims the table anew first where another computer took it over.
+    Connection& connection();
 
     // A prepared statement for `sql`, kept for the next use once released.
     // Asked for while a caller still holds it, it comes as a statement of its
@@ -59,13 +65,17 @@ public:
 
     // Changes when another connection has committed to the file since the
     // last call. A file read immutable is opened again here once another
-    // program has opened or changed it.
+    // program has opened or changed it. In a shared folder the claim on the
+    // table is renewed here, and fails once another computer holds it.
     std::int64_t dataVersion();
+    // Fails unless this computer still holds a table in a shared folder:
+    // every write checks it first.
+    void checkBeforeWrite();
     // Looks for indexes, block counts and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
     void takeInSchemaChanges();
 
-    const std::vector<std::string>& context() const { return connection_->context(); }
+    const std::vector<std::string>& context() const { return context_; }
 
 private:
     struct Opened {
@@ -76,7 +86,9 @@ private:
     static std::unique_ptr<Connection> open(const std::string& name, int flags, const std::string& path);
 
     TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
-              TableSchema schema);
+              TableSchema schema, TableSharing sharing, std::unique_ptr<TableClaim> claim);
+    void keepClaim();
+    void loseClaim();
     void watchWhileImmutable(bool immutable);
     void reopen();
     void readIndexes();
@@ -84,7 +96,12 @@ private:
     std::int64_t pragmaValue(const char* pragma);
 
     std::string path_;
+    std::vector<std::string> context_;
     Access access_;
+    TableSharing sharing_;
+    // Before the connection, which must close while the claim is held.
+    std::unique_ptr<TableClaim> claim_;
+    bool claimLost_ = false;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection

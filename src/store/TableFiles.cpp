@@ -1,6 +1,7 @@
 #include "TableFiles.h"
 
 #include "RecordLock.h"
+#include "TableClaim.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +33,8 @@ bool sameName(const std::string& a, const std::string& b)
 
 std::vector<std::string> tableSideFiles(const std::string& tablePath)
 {
-    return {tablePath + "-wal", tablePath + "-shm", RecordLock::lockFilePath(tablePath)};
+    return {tablePath + "-wal", tablePath + "-shm", RecordLock::lockFilePath(tablePath),
+            TableClaim::claimFilePath(tablePath)};
 }
 
 bool isTableFile(const std::string& candidate, const std::string& tablePath)

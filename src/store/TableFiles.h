@@ -6,7 +6,8 @@
 namespace zorvane {
 
 // The files beside a technote table that belong to it: SQLite's write-ahead
-// log and shared-memory index, and the record locks' file.
+// log and shared-memory index, the record locks' file, and the claim of the
+// computer that holds a table in a shared folder.
 std::vector<std::string> tableSideFiles(const std::string& tablePath);
 
 // Whether `candidate` is one of the table's files: the table itself or a side

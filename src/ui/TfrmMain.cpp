@@ -376,11 +376,23 @@ void TfrmMain::FormResize()
 
 // --- status line ---------------------------------------------------------------
 
+// The clock goes on whatever the table does: a count that fails shows as
+// unavailable, and the failure is raised once both panels are written.
 void TfrmMain::Timer1Timer()
 {
-    StatusPanel0->setText(Table.active() ? technoteCountText(Table.recordCount()) : technoteCountUnavailableText());
+    std::exception_ptr failure;
+    auto count = technoteCountUnavailableText();
+    try {
+        if (Table.active())
+            count = technoteCountText(Table.recordCount());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    StatusPanel0->setText(count);
     StatusPanel1->setText(
         systemDateTimeText(formatStatusDateTime(QDateTime::currentDateTime(), LocaleSettings::of(QLocale()))));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // Ticks go on inside modal loops: a lasting failure is reported once, and
@@ -388,12 +400,7 @@ void TfrmMain::Timer1Timer()
 void TfrmMain::tick()
 {
     try {
-        try {
-            Timer1Timer();
-        } catch (...) {
-            StatusPanel0->setText(technoteCountUnavailableText());
-            throw;
-        }
+        Timer1Timer();
         // The result window, shown over this one while the timer goes on
         // ticking, takes in other programs' changes as well.
         if (frmResult && frmResult->Query.active())
@@ -431,9 +438,17 @@ void TfrmMain::Deletetechnote1Click()
 {
     if (Table.recordCount() <= 0)
         return;
+    const auto named = Table.currentKey();
     const auto topic = QString::fromStdString(Table.text("Topic"));
-    if (confirm(QStringLiteral("Delete ") + topic))
-        Table.Delete();
+    if (!confirm(QStringLiteral("Delete ") + topic))
+        return;
+    // The timer ticks on while the prompt is shown: when another program
+    // deleted the record it named, its neighbour has taken its place, and the
+    // user was not asked about that one.
+    const auto current = Table.currentKey();
+    if (named && (!current || current->rowid != named->rowid))
+        return;
+    Table.Delete();
 }
 
 void TfrmMain::Savetechnote1Click()

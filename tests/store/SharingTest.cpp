@@ -13,6 +13,16 @@ protected:
         second = openTable();
     }
     std::string lockedMessage() const { return "Record locked by another user\nFile: " + path; }
+    std::string changedMessage() const
+    {
+        return "The record was changed by another program since it was read\nFile: " + path +
+               "\nEscape in the grid drops your changes and shows the record as it is stored now.";
+    }
+    std::string deletedMessage() const
+    {
+        return "The record was deleted by another program since it was read\nFile: " + path +
+               "\nEscape in the grid drops your changes.";
+    }
 
     std::unique_ptr<Table>& first = table;
     std::unique_ptr<Table> second;
@@ -101,8 +111,7 @@ TEST_F(SharingTest, PostFailsWhenAnotherProgramChangedOrDeletedTheEditedRecord)
     first->Edit();
     first->setText("Technote", "mine");
     sql("UPDATE Notebin SET Technote = 'theirs' WHERE Topic = 'A'");
-    expectFailure<EngineError>([&] { first->Post(); },
-                               "The record was changed by another program since it was read\nFile: " + path);
+    expectFailure<EngineError>([&] { first->Post(); }, changedMessage());
     EXPECT_EQ(first->state(), CursorState::Edit);
     EXPECT_EQ(first->text("Technote"), "mine");
     EXPECT_EQ(scalar("SELECT Technote FROM Notebin WHERE Topic = 'A'"), "theirs");
@@ -112,8 +121,7 @@ TEST_F(SharingTest, PostFailsWhenAnotherProgramChangedOrDeletedTheEditedRecord)
     first->Edit();
     first->setText("Technote", "mine");
     sql("DELETE FROM Notebin WHERE Topic = 'A'");
-    expectFailure<EngineError>([&] { first->Post(); },
-                               "The record was deleted by another program since it was read\nFile: " + path);
+    expectFailure<EngineError>([&] { first->Post(); }, deletedMessage());
     EXPECT_EQ(first->state(), CursorState::Edit);
     EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "2") << "nothing was written back";
 }
@@ -126,55 +134,92 @@ TEST_F(SharingTest, EditOrDeleteOfARecordDeletedMeanwhileFailsInsteadOfHittingIt
     EXPECT_EQ(first->state(), CursorState::Browse);
     EXPECT_EQ(first->text("Topic"), "B") << "the cursor now shows the neighbour";
 
+    // Delete asked for the record to be gone, and it is: the neighbour that
+    // took its place stays.
     sql("DELETE FROM Notebin WHERE Topic = 'A' OR Topic = 'B'");
-    expectFailure<EngineError>([&] { second->Delete(); }, deleted);
+    second->Delete();
+    EXPECT_EQ(second->text("Topic"), "C");
     EXPECT_EQ(scalar("SELECT group_concat(Topic) FROM Notebin"), "C");
 }
 
-// Another program deletes or changes the record being edited, and the
-// cursor has taken that in (a tick): Delete refuses, removes nothing and
-// counts nothing; Cancel then shows the table as it is.
-TEST_F(SharingTest, DeleteOfAnEditedRecordThatAnotherProgramDeletedOrChangedIsRefused)
+// Another program changes the record being edited, and the cursor has taken
+// that in (a tick): Delete refuses, since the user would remove what they
+// have not seen, removes nothing and counts nothing, and names the way out;
+// Cancel then shows the table as it is.
+TEST_F(SharingTest, DeleteOfAnEditedRecordThatAnotherProgramChangedIsRefused)
+{
+    first->Edit();
+    first->setText("Technote", "mine");
+    sql("UPDATE Notebin SET Topic = 'THEIRS' WHERE Topic = 'A'");
+    first->refresh();
+    expectFailure<EngineError>([&] { first->Delete(); }, changedMessage());
+    EXPECT_EQ(first->state(), CursorState::Edit);
+    EXPECT_EQ(first->recordCount(), 3) << "nothing removed, nothing counted";
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "3");
+    first->Cancel();
+    EXPECT_EQ(first->text("Topic"), "THEIRS");
+    first->Last();
+    EXPECT_EQ(first->text("Topic"), "C") << "the last stored record can be reached";
+    EXPECT_EQ(first->recordNumber(), 3);
+}
+
+// Another program deletes the record being edited: Delete finds it gone as
+// asked, drops the edit and its lock, and makes the neighbour current, as
+// any Delete does; the next edit and moves work.
+TEST_F(SharingTest, DeleteOfAnEditedRecordThatAnotherProgramDeletedFinishesInBrowse)
 {
     struct Case {
-        const char* theirs;
-        std::string message;
-        const char* shownAfterCancel;
+        const char* edited;
+        const char* neighbour;
+        std::int64_t number;
     };
-    const Case cases[] = {
-        {"DELETE FROM Notebin WHERE Topic = 'A'",
-         "The record was deleted by another program since it was read\nFile: " + path, "B"},
-        {"UPDATE Notebin SET Topic = 'THEIRS' WHERE Topic = 'A'",
-         "The record was changed by another program since it was read\nFile: " + path, "THEIRS"},
-    };
+    const Case cases[] = {{"A", "B", 1}, {"B", "C", 2}, {"C", "B", 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.theirs);
+        SCOPED_TRACE(c.edited);
         sql("DELETE FROM Notebin; INSERT INTO Notebin (Id, Topic) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
         first->refresh();
         first->First();
+        while (first->text("Topic") != c.edited)
+            first->Next();
         first->Edit();
         first->setText("Technote", "mine");
-        sql(c.theirs);
+        sql(std::string("DELETE FROM Notebin WHERE Topic = '") + c.edited + "'");
         first->refresh();
-        expectFailure<EngineError>([&] { first->Delete(); }, c.message);
-        EXPECT_EQ(first->state(), CursorState::Edit);
-        const auto stored = scalar("SELECT count(*) FROM Notebin");
-        EXPECT_EQ(std::to_string(first->recordCount()), stored) << "nothing removed, nothing counted";
-        first->Cancel();
-        EXPECT_EQ(first->text("Topic"), c.shownAfterCancel);
-        first->Last();
-        EXPECT_EQ(first->text("Topic"), "C") << "the last stored record can be reached";
-        EXPECT_EQ(std::to_string(first->recordNumber()), stored);
+        first->Delete();
+        EXPECT_EQ(first->state(), CursorState::Browse);
+        EXPECT_EQ(first->text("Topic"), c.neighbour);
+        EXPECT_EQ(first->recordNumber(), c.number);
+        EXPECT_EQ(first->recordCount(), 2);
+        EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "2");
+        second->refresh();
+        second->First();
+        while (second->text("Topic") != c.neighbour)
+            second->Next();
+        second->Edit();  // the lock of the dropped edit was released with it
+        second->Cancel();
+        first->Next();
+        first->Prior();
     }
+}
+
+// Without a tick between, Delete still finds the record gone.
+TEST_F(SharingTest, DeleteFindsTheEditedRecordGoneWithoutATick)
+{
+    first->Edit();
+    first->setText("Technote", "mine");
+    sql("DELETE FROM Notebin WHERE Topic = 'A'");
+    first->Delete();
+    EXPECT_EQ(first->state(), CursorState::Browse);
+    EXPECT_EQ(first->text("Topic"), "B");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "2");
 }
 
 TEST_F(SharingTest, CancelShowsTheNeighbourOfARecordAnotherProgramDeletedMeanwhile)
 {
-    const auto deleted = "The record was deleted by another program since it was read\nFile: " + path;
     first->Edit();
     first->setText("Technote", "mine");
     sql("DELETE FROM Notebin WHERE Topic = 'A'");
-    expectFailure<EngineError>([&] { first->Post(); }, deleted);
+    expectFailure<EngineError>([&] { first->Post(); }, deletedMessage());
     first->Cancel();
     EXPECT_EQ(first->text("Topic"), "B");
     EXPECT_EQ(first->recordNumber(), 1);

@@ -282,7 +282,8 @@ TEST_F(BoundControlsTest, TypingAfterARefusedSaveGoesWhereTheCaretIs)
     ModalWatcher refused(ModalWatcher::pressKey(Qt::Key_Return));
     QTest::keyClick(form->Information, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(refused.text(), "The record was changed by another program since it was read\nFile: " +
-                                  QString::fromStdString(path) + ".");
+                                  QString::fromStdString(path) +
+                                  "\nEscape in the grid drops your changes and shows the record as it is stored now.");
     showPage(form->Index);
     form->DBIndex->setFocus();
     QTest::keyClick(form->DBIndex, Qt::Key_Escape);

@@ -250,6 +250,50 @@ TEST_F(CommandsTest, DeleteWithAnEmptyTopicAsksDeleteAlone)
     EXPECT_EQ(no.text(), "Delete ");
 }
 
+// Another program deletes the record being edited: Delete, answered Yes,
+// finds it gone as asked, drops the edit and shows the neighbour; nothing
+// else is removed, and the next moves meet no refusal.
+TEST_F(CommandsTest, DeleteOfAnEditedRecordThatAnotherProgramDeletedEndsInBrowse)
+{
+    form->ToolButton8Click();  // BRAVO
+    showPage(form->TechNote);
+    form->Topic->setFocus();
+    QTest::keyClicks(form->Topic, "X");
+    ASSERT_EQ(form->Table.state(), CursorState::Edit);
+    probe.execute("DELETE FROM Notebin WHERE Topic = 'BRAVO'");
+    form->tick();
+
+    ModalWatcher yes(ModalWatcher::clickButton("&Yes"));
+    runGuarded([&] { form->Deletetechnote1Click(); });
+    EXPECT_TRUE(yes.seen());
+    EXPECT_EQ(form->Table.state(), CursorState::Browse);
+    EXPECT_EQ(form->Topic->text(), "CHARLIE");
+    EXPECT_EQ(probe.scalar("SELECT group_concat(Topic) FROM Notebin"), "ALPHA,CHARLIE");
+    EXPECT_EQ(form->Table.recordCount(), 2);
+
+    ModalWatcher noError(ModalWatcher::pressKey(Qt::Key_Return));
+    runGuarded([&] { form->ToolButton7Click(); });
+    EXPECT_FALSE(noError.seen()) << noError.text().toStdString();
+    EXPECT_EQ(form->Topic->text(), "ALPHA");
+}
+
+// The timer ticks on while the prompt is shown: when the record it names
+// goes away meanwhile, Yes must not delete the neighbour that took its place.
+TEST_F(CommandsTest, DeleteRemovesOnlyTheRecordThePromptNamed)
+{
+    form->ToolButton8Click();  // BRAVO
+    ModalWatcher yes([this](QWidget* box) {
+        probe.execute("DELETE FROM Notebin WHERE Topic = 'BRAVO'");
+        form->tick();
+        ModalWatcher::clickButton("&Yes")(box);
+    });
+    runGuarded([&] { form->Deletetechnote1Click(); });
+    EXPECT_EQ(yes.text(), "Delete BRAVO");
+    EXPECT_EQ(probe.scalar("SELECT group_concat(Topic) FROM Notebin"), "ALPHA,CHARLIE");
+    EXPECT_EQ(form->Topic->text(), "CHARLIE");
+    EXPECT_EQ(form->Table.state(), CursorState::Browse);
+}
+
 TEST_F(CommandsTest, DeleteAfterNewDiscardsOnlyTheNewRecord)
 {
     form->Newtechnote1Click();

@@ -198,8 +198,8 @@ TEST_F(ExtractTest, TheTablesOwnFilesAreRefusedByTheDialog)
 {
     fs::create_hard_link(path, dir.file("another-name.tnt"));
     fs::create_symlink(path, dir.file("link.tnt"));
-    const std::string names[] = {"Notebin.DB", "Notebin.DB-wal", "Notebin.DB-shm", "Notebin.DB.lck",
-                                 "another-name.tnt", "link.tnt"};
+    const std::string names[] = {"Notebin.DB",       "Notebin.DB-wal",   "Notebin.DB-shm", "Notebin.DB.lck",
+                                 "Notebin.DB.claim", "another-name.tnt", "link.tnt"};
     const auto tableBytes = fs::file_size(path);
     for (const auto& name : names) {
         SCOPED_TRACE(name);

@@ -123,6 +123,8 @@ public:
         errors_ += 1;
     }
     int errors() const { return errors_; }
+    void sawDeleteOfGoneRecord() { ++deletesOfGoneRecords_; }
+    int deletesOfGoneRecords() const { return deletesOfGoneRecords_; }
 
 private:
     unsigned seed_;
@@ -130,6 +132,7 @@ private:
     std::vector<std::string> steps_;
     std::string failure_;
     int errors_ = 0;
+    int deletesOfGoneRecords_ = 0;
 };
 
 // Answers every box the walk meets: Delete's prompt as the step chose, error boxes with OK.
@@ -385,6 +388,12 @@ void WalkTest::mainWindowStep(Walk& walk, BoxAnswers& boxes)
                       " records");
         if (removed && Oracle::find(after, *idBefore))
             walk.fail("Delete removed another record than the one shown");
+        // A record being edited that another program deleted is gone as asked: no dead end.
+        const bool editedGone = yes && stateBefore == CursorState::Edit && idBefore && !Oracle::find(before, *idBefore);
+        if (editedGone)
+            walk.sawDeleteOfGoneRecord();
+        if (editedGone && (table.state() != CursorState::Browse || walk.errors() != errorsBefore))
+            walk.fail("Delete of an edited record that another program deleted did not end in browse");
         break;
     }
     case 4:
@@ -511,7 +520,8 @@ TEST_F(WalkTest, TheMainWindowAgreesWithTheTableAfterEveryStep)
     }
     EXPECT_FALSE(walk.failed()) << walk.failure();
     std::cout << "walk of " << steps << " steps from seed " << walkSeed() << ": " << walk.errors()
-              << " refusals of records changed or deleted by another program\n";
+              << " refusals of records changed or deleted by another program, " << walk.deletesOfGoneRecords()
+              << " deletes of an edited record that another program deleted\n";
 }
 
 // The result window over the matches of a search, shown while the main
