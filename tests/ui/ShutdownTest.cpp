@@ -121,7 +121,9 @@ TEST_F(StartupFailureTest, AFailingTickIsReportedOnceUntilATickSucceeds)
     probe.execute("ALTER TABLE Notebin RENAME TO Gone");
     tick();
     tick();
+    form->StatusPanel1->setText("stopped");
     tick();
+    EXPECT_TRUE(form->StatusPanel1->text().startsWith("System Date/Time : ")) << "the clock goes on";
     EXPECT_EQ(watcher.count(), 1);
     EXPECT_TRUE(watcher.text().startsWith("no such table")) << watcher.text().toStdString();
     EXPECT_EQ(form->StatusPanel0->text(), "Technote Count : n/a");
