@@ -36,7 +36,7 @@ inline constexpr const char* technoteTableNeeded =
 inline constexpr const char* rowidTableNeeded = "Zorvane needs a table with row ids, as notebin create makes.";
 inline constexpr const char* rowidsHiddenRemedy =
     "Rename one of them, or give the table an INTEGER PRIMARY KEY column.";
-inline constexpr const char* widthRule = "A field's width is a whole number up to 2147483647.";
+inline constexpr const char* widthRule = "A field's width is a whole number from 1 to 2147483647.";
 inline constexpr const char* tableCannotOpen = "The technote table cannot be opened.";
 inline constexpr const char* lockFileUnavailable = "Cannot open the record lock file";
 inline constexpr const char* fileContext = "File: %s";

@@ -2,6 +2,7 @@
 #include "Table.h"
 #include "TopicChangeLog.h"
 #include "TopicSearchIndex.h"
+#include "DeclaredTypes.h"
 #include "UnopenableFile.h"
 
 #include <filesystem>
@@ -206,6 +207,30 @@ TEST_P(CheckUnopenableTest, ReportsWhatIsWrongAsTheProgramDoesAndFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CheckUnopenableTest, ::testing::ValuesIn(UnopenableFile::all()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CheckDeclaredTypeTest : public NotebinToolTest, public ::testing::WithParamInterface<DeclaredType> {};
+
+TEST_P(CheckDeclaredTypeTest, ReportsTheFieldAsTheProgramReadsIt)
+{
+    ASSERT_EQ(probe.execute(GetParam().table()), "");
+    const auto result = notebin({"check", path});
+    if (GetParam().refused()) {
+        EXPECT_EQ(result.exitCode, 1);
+        std::string expected = path + ": NOT OK\n";
+        for (const auto& line : GetParam().refusalFor(path))
+            expected += "  " + line + "\n";
+        EXPECT_EQ(result.output, expected);
+    } else {
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("  fields: Category memo, Topic " + std::string(GetParam().field) +
+                                     ", DelphiVersion memo,"),
+                  std::string::npos)
+            << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CheckDeclaredTypeTest, ::testing::ValuesIn(DeclaredType::all()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotebinToolTest, CheckReportsADamagedTable)
