@@ -418,7 +418,8 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         {"export", "a", "b", "--overwrite"}, {"generate", "a"}, {"generate", "a", "--count", "-5"},
         {"generate", "a", "--count", "many"}, {"generate", "a", "b", "--count", "5"},
         {"generate", "a", "--count", "5", "--seed", "x"}, {"index"}, {"index", "a", "b"}, {"backup", "a"},
-        {"backup", "a", "b", "c"}, {"backup", "a", "b", "--force"}, {"--version", "x"},
+        {"backup", "a", "b", "c"}, {"backup", "a", "b", "--force"}, {"restore"}, {"restore", "a"},
+        {"restore", "a", "b", "c"}, {"restore", "a", "b", "--force"}, {"--version", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -438,6 +439,7 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         {{"frobnicate"}, "notebin: unknown command frobnicate\n"},
         {{"create", "a", "--sample"}, "notebin create: unknown option --sample\n"},
         {{"backup", "a"}, "notebin backup: backup takes a TABLE and a FILE\n"},
+        {{"restore", "a"}, "notebin restore: restore takes a BACKUP and a TABLE\n"},
     };
     for (const auto& [line, problem] : said)
         EXPECT_EQ(notebin(line).errors.rfind(problem, 0), 0u) << problem;
@@ -462,6 +464,7 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin index TABLE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin backup TABLE FILE"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin restore BACKUP TABLE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin --version"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
         {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinTopicLog",
@@ -474,7 +477,9 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
         {"index", {"NotebinById", "NotebinBlocks", "NotebinTopicLog", "NotebinByTopic", "NotebinTopics", "row id",
                    "left alone"}},
         {"backup", {"while Zorvane", "one read transaction", "-wal", "never overwritten", "notebin check",
-                    "close Zorvane"}},
+                    "close Zorvane", "notebin restore"}},
+        {"restore", {"whole", "TABLE-shm", "TABLE.lck", "notebin check", "integrity", "notebin-partial", "TABLE-wal",
+                     "TABLE-journal", "cannot see", "folder it", "rollback journal", "network"}},
     };
     for (const auto& [command, phrases] : commands) {
         const auto help = notebin({command, "--help"});
