@@ -114,6 +114,8 @@ struct Holder {
     bool named;           // whether the lock tells the holder's process
 };
 
+void PrintTo(const Holder& holder, std::ostream* out) { *out << holder.name; }
+
 std::string filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values)
 {
     for (const auto& [mark, value] : values) {
@@ -173,6 +175,8 @@ struct BadBackup {
     std::function<void(const std::string& backup)> spoil;
     std::string message;  // "%b" for the backup, "%p" for the table
 };
+
+void PrintTo(const BadBackup& backup, std::ostream* out) { *out << backup.name; }
 
 class BadBackupTest : public RestoreTest, public ::testing::WithParamInterface<BadBackup> {};
 
