@@ -36,7 +36,7 @@ inline constexpr const char* technoteTableNeeded =
 inline constexpr const char* rowidTableNeeded = "Zorvane needs a table with row ids, as notebin create makes.";
 inline constexpr const char* rowidsHiddenRemedy =
     "Rename one of them, or give the table an INTEGER PRIMARY KEY column.";
-inline constexpr const char* widthRule = "A field's width is a whole number up to 2147483647.";
+inline constexpr const char* widthRule = "A field's width is a whole number from 1 to 2147483647.";
 inline constexpr const char* changedRecordWayOut =
     "Escape in the grid drops your changes and shows the record as it is stored now.";
 inline constexpr const char* deletedRecordWayOut = "Escape in the grid drops your changes.";

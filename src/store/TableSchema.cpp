@@ -52,16 +52,18 @@ struct ColumnInfo {
 constexpr std::size_t widestField = std::numeric_limits<int>::max();
 
 // CHAR(n), VARCHAR(n), ALPHA(n) and the like: a text field n characters wide.
+// SQLite takes a signed number there; a field of no characters, or fewer,
+// could hold nothing, and the edits would take it for one without a limit.
 Field fieldOf(const ColumnInfo& column, std::size_t index, const std::vector<std::string>& context)
 {
     Field field{column.name, FieldKind::Memo, 0, column.notNull, index};
-    static const std::regex widthType(R"((CHAR|ALPHA)[A-Z ]*\(\s*(\d+))");
+    static const std::regex widthType(R"((CHAR|ALPHA)[A-Z ]*\(\s*([+-]?)\s*(\d+))");
     std::smatch match;
     const auto type = upper(column.type);
     if (std::regex_search(type, match, widthType)) {
-        const auto digits = match[2].str();
+        const auto digits = match[3].str();
         const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
-        if (read.ec != std::errc() || field.width > widestField)
+        if (read.ec != std::errc() || match[2] == "-" || field.width == 0 || field.width > widestField)
             throw EngineError::closedBy(formatMessage(messages::widthUnreadable, {column.name, column.type}), context,
                                         messages::widthRule);
         field.kind = FieldKind::Text;

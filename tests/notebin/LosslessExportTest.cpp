@@ -188,6 +188,8 @@ TEST_F(DamagedJsonLinesTest, AFileOutOfTheFormatIsRefusedNamingItsLineAndNothing
         return "{\"Category\":null,\"Topic\":" + topic +
                ",\"DelphiVersion\":null,\"TechnoteSource\":null,\"Technote\":null}";
     };
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto third = counted2 + good + "\n";  // a good technote first: the refusal takes it back too
     const struct {
         const char* name;
         std::string content;
@@ -216,6 +218,21 @@ TEST_F(DamagedJsonLinesTest, AFileOutOfTheFormatIsRefusedNamingItsLineAndNothing
          "line 2: Topic: \"integer\" is beyond 64 bits"},
         {"an unknown kind", header + "}\n" + with("{\"date\":\"today\"}") + "\n",
          "line 2: Topic: unknown kind of value \"date\""},
+        // Deep enough to exhaust the stack of a parser that follows it.
+        {"deep nesting in the header", "{\"format\":\"notebin-technotes\",\"version\":" + nested(50000) + "}\n",
+         "line 1: nested deeper than the format's 2 levels"},
+        {"deep nesting in a technote", third + with(nested(200000)) + "\n",
+         "line 3: nested deeper than the format's 2 levels"},
+        {"deep nesting never closed", third + std::string(100000, '[') + "\n",
+         "line 3: nested deeper than the format's 2 levels"},
+        {"one level deeper than the format", third + with("{\"text\":[\"T\"]}") + "\n",
+         "line 3: nested deeper than the format's 2 levels"},
+        {"a field given twice", third + with("{\"text\":\"A\"},\"Topic\":{\"text\":\"B\"}") + "\n",
+         "line 3: \"Topic\" is given twice"},
+        {"a kind of value given twice", third + with("{\"text\":\"A\",\"text\":\"B\"}") + "\n",
+         "line 3: \"text\" is given twice"},
+        {"a header key given twice", header + ",\"count\":1,\"count\":1}\n" + good + "\n",
+         "line 1: \"count\" is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "Table.h"
 #include "TopicChangeLog.h"
 #include "TopicSearchIndex.h"
+#include "DeclaredTypes.h"
 #include "UnopenableFile.h"
 
 #include <filesystem>
@@ -208,6 +209,30 @@ TEST_P(CheckUnopenableTest, ReportsWhatIsWrongAsTheProgramDoesAndFails)
 INSTANTIATE_TEST_SUITE_P(Files, CheckUnopenableTest, ::testing::ValuesIn(UnopenableFile::all()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class CheckDeclaredTypeTest : public NotebinToolTest, public ::testing::WithParamInterface<DeclaredType> {};
+
+TEST_P(CheckDeclaredTypeTest, ReportsTheFieldAsTheProgramReadsIt)
+{
+    ASSERT_EQ(probe.execute(GetParam().table()), "");
+    const auto result = notebin({"check", path});
+    if (GetParam().refused()) {
+        EXPECT_EQ(result.exitCode, 1);
+        std::string expected = path + ": NOT OK\n";
+        for (const auto& line : GetParam().refusalFor(path))
+            expected += "  " + line + "\n";
+        EXPECT_EQ(result.output, expected);
+    } else {
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("  fields: Category memo, Topic " + std::string(GetParam().field) +
+                                     ", DelphiVersion memo,"),
+                  std::string::npos)
+            << result.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, CheckDeclaredTypeTest, ::testing::ValuesIn(DeclaredType::all()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NotebinToolTest, CheckReportsADamagedTable)
 {
     ASSERT_EQ(probe.execute("PRAGMA page_size = 1024; CREATE TABLE Notebin (Category, Topic, DelphiVersion, "
@@ -393,7 +418,8 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         {"export", "a", "b", "--overwrite"}, {"generate", "a"}, {"generate", "a", "--count", "-5"},
         {"generate", "a", "--count", "many"}, {"generate", "a", "b", "--count", "5"},
         {"generate", "a", "--count", "5", "--seed", "x"}, {"index"}, {"index", "a", "b"}, {"backup", "a"},
-        {"backup", "a", "b", "c"}, {"backup", "a", "b", "--force"}, {"--version", "x"},
+        {"backup", "a", "b", "c"}, {"backup", "a", "b", "--force"}, {"restore"}, {"restore", "a"},
+        {"restore", "a", "b", "c"}, {"restore", "a", "b", "--force"}, {"--version", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -413,6 +439,7 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         {{"frobnicate"}, "notebin: unknown command frobnicate\n"},
         {{"create", "a", "--sample"}, "notebin create: unknown option --sample\n"},
         {{"backup", "a"}, "notebin backup: backup takes a TABLE and a FILE\n"},
+        {{"restore", "a"}, "notebin restore: restore takes a BACKUP and a TABLE\n"},
     };
     for (const auto& [line, problem] : said)
         EXPECT_EQ(notebin(line).errors.rfind(problem, 0), 0u) << problem;
@@ -437,6 +464,7 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin generate TABLE --count N [--seed S]"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin index TABLE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin backup TABLE FILE"), std::string::npos);
+    EXPECT_NE(overview.output.find("notebin restore BACKUP TABLE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin --version"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
         {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinTopicLog",
@@ -449,7 +477,9 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
         {"index", {"NotebinById", "NotebinBlocks", "NotebinTopicLog", "NotebinByTopic", "NotebinTopics", "row id",
                    "left alone"}},
         {"backup", {"while Zorvane", "one read transaction", "-wal", "never overwritten", "notebin check",
-                    "close Zorvane"}},
+                    "close Zorvane", "notebin restore"}},
+        {"restore", {"whole", "TABLE-shm", "TABLE.lck", "notebin check", "integrity", "notebin-partial", "TABLE-wal",
+                     "TABLE-journal", "cannot see", "folder it", "rollback journal", "network"}},
     };
     for (const auto& [command, phrases] : commands) {
         const auto help = notebin({command, "--help"});

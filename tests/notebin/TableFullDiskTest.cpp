@@ -1,10 +1,11 @@
-// notebin create, generate and backup onto a really full filesystem: a small
+// notebin create, generate, backup and restore onto a really full filesystem: a small
 // tmpfs mounted in a mount namespace of this process's own, which the notebin
 // it starts shares.
 #include "NotebinToolFixture.h"
 #include "PrivateMounts.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -55,6 +56,33 @@ TEST_F(TableFullDiskTest, ATableThatDoesNotFitLeavesNothingOnTheDisk)
         EXPECT_EQ(onDisk(), std::vector<std::string>{}) << "neither the table nor its temporary";
         ::umount2(disk.path().c_str(), MNT_DETACH);
     }
+}
+
+TEST_F(TableFullDiskTest, ARestoreThatDoesNotFitLeavesTheTableAsItWas)
+{
+    ASSERT_EQ(notebin({"generate", path, "--count", "3000"}).exitCode, 0);
+    ASSERT_TRUE(mountTmpfs(disk.path(), "1m")) << std::strerror(errno);
+    const auto table = disk.file("Notebin.DB");
+    ASSERT_EQ(notebin({"create", table, "--samples"}).exitCode, 0);
+    const TableProbe tableProbe(table);
+    const auto content = [&] {
+        return tableProbe.scalar("SELECT count(*) || ':' || sum(length(Technote)) FROM Notebin");
+    };
+    const auto before = content();
+    struct stat status {};
+    ASSERT_EQ(::stat(table.c_str(), &status), 0);
+    const auto names = onDisk();
+
+    const auto result = notebin({"restore", path, table});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(result.errors, "notebin restore: the copy of " + path + " beside " + table +
+                                 ": database or disk is full\n");
+    EXPECT_EQ(onDisk(), names) << "no copy left beside the table";
+    struct stat after {};
+    ASSERT_EQ(::stat(table.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, status.st_ino) << "the table's own file";
+    EXPECT_EQ(content(), before);
+    ::umount2(disk.path().c_str(), MNT_DETACH);
 }
 
 }  // namespace

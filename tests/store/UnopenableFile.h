@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclaredTypes.h"
 #include "TableProbe.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,6 @@ struct UnopenableFile {
                                                "DelphiVersion, TechnoteSource and Technote.";
         const std::string rowidsHidden = "Columns named rowid, _rowid_ and oid hide the row ids of table Notebin";
         const std::string rowidsAdvice = "Rename one of them, or give the table an INTEGER PRIMARY KEY column.";
-        const std::string widthRule = "A field's width is a whole number up to 2147483647.";
         return {
             {"Missing", [](auto&) {}, {"The technote table does not exist", "File: %p", "Make one with notebin create."}},
             {"Directory",
@@ -90,6 +90,11 @@ struct UnopenableFile {
             {"WidthBeyondTheLargest",
              sql("CREATE TABLE Notebin (Category, Topic CHAR(2147483648), DelphiVersion, TechnoteSource, Technote)"),
              {"The width of field Topic cannot be read: CHAR(2147483648)", "File: %p", widthRule}},
+            // A width below 1 makes a field that could hold nothing: the first in order is named.
+            {"WidthsOfNothing",
+             sql("CREATE TABLE Notebin (Category VARCHAR(-5), Topic VARCHAR(0), DelphiVersion, TechnoteSource, "
+                 "Technote)"),
+             {"The width of field Category cannot be read: VARCHAR(-5)", "File: %p", widthRule}},
         };
     }
 };

@@ -22,6 +22,7 @@ public:
     void kill();
     // Exit code, or 128 + signal number.
     int wait();
+    pid_t pid() const { return pid_; }
 
     struct Result {
         int exitCode;

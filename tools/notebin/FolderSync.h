@@ -8,6 +8,9 @@ namespace zorvane::notebin {
 // that is no failure.
 bool synced(int descriptor);
 
+// fsync of the file at `path`; false with errno set when it fails.
+bool syncedFile(const std::string& path);
+
 // Flushes a folder's entries, so that a file created or renamed in it
 // survives a power cut.
 bool syncFolder(const std::string& folder);

@@ -9,6 +9,7 @@
 #include "TableCreator.h"
 #include "TableFile.h"
 #include "TableIndexBuilder.h"
+#include "TableRestore.h"
 #include "TechnoteExporter.h"
 #include "TechnoteGenerator.h"
 #include "TechnoteImporter.h"
@@ -50,6 +51,8 @@ constexpr const char* overview =
     "  notebin index TABLE               give a table the indexes it lacks\n"
     "  notebin backup TABLE FILE         copy a table, even while Zorvane saves\n"
     "                                    in it\n"
+    "  notebin restore BACKUP TABLE      put a backup in place of a table that\n"
+    "                                    no program has open\n"
     "  notebin COMMAND --help            help on one command\n"
     "  notebin --version                 notebin's version\n"
     "\n"
@@ -102,7 +105,8 @@ constexpr const char* importHelp =
     "    with its storage class; an empty text stays empty, apart from a blank\n"
     "    (null) value. A file whose last line has no line end, that holds\n"
     "    fewer or more technotes than its header announces, or that has a line\n"
-    "    out of the format is refused, naming the line.\n"
+    "    out of the format (nested deeper than it, or giving a key twice) is\n"
+    "    refused, naming the line.\n"
     "  an extracted technote file, as Zorvane's Extract command (and notebin\n"
     "    export --format text) writes it: the topic, category and Delphi\n"
     "    version from their lines, the body from line 15 on. The file is read\n"
@@ -227,9 +231,40 @@ constexpr const char* backupHelp =
     "and renamed to FILE when complete: an existing file is never overwritten.\n"
     "On a terminal a line shows the pages copied.\n"
     "\n"
-    "To put a backup in place: run notebin check on it, close Zorvane and\n"
-    "every other program that has the table open, and copy the backup over\n"
-    "the table file, deleting any -wal and -shm file beside the table first.\n";
+    "To put a backup in place, close Zorvane and every other program that has\n"
+    "the table open and run notebin restore, which checks the backup as\n"
+    "notebin check does and replaces the table whole.\n";
+
+constexpr const char* restoreHelp =
+    "Usage: notebin restore BACKUP TABLE\n"
+    "\n"
+    "Puts the backup file BACKUP in place of the table file TABLE, whole or\n"
+    "not at all, while no program has the table open. A program that had it\n"
+    "open would go on using the file it opened and its log: its saves would\n"
+    "be lost, or mixed into the restored table.\n"
+    "\n"
+    "restore refuses, naming the process where the lock tells it, while a\n"
+    "program holds one of the locks that show the table is open: SQLite's on\n"
+    "TABLE-shm (every connection to a table in WAL mode, as notebin makes\n"
+    "them, holds it while open), SQLite's on TABLE (held while reading or\n"
+    "writing), or a record lock in TABLE.lck (Zorvane editing a technote).\n"
+    "Then it holds those locks itself until it is done, so that no program\n"
+    "opens the table meanwhile. It checks BACKUP as notebin check does\n"
+    "(structure, SQLite's integrity check, indexes) and refuses one that is\n"
+    "not healthy. It copies BACKUP through SQLite to TABLE.notebin-partial-N\n"
+    "beside the table, writes the copy to disk, renames the old table's log\n"
+    "(TABLE-wal, TABLE-journal) aside and removes TABLE-shm, since SQLite\n"
+    "would apply the old log to the restored table, renames the copy to TABLE\n"
+    "and writes the folder to disk. A failure on the way puts the old log\n"
+    "back and leaves TABLE as it was; a restore killed outright (kill -9, a\n"
+    "power cut) may leave TABLE-wal.notebin-restore-N, the old table's log.\n"
+    "\n"
+    "What restore cannot see: a program that reads the table from a folder it\n"
+    "may not write opens it without any lock (Zorvane then shows it\n"
+    "read-only); a table in a rollback journal mode (not as notebin makes it)\n"
+    "is locked only while a program reads or writes it; and on a network\n"
+    "folder locks do not reach other computers. Close such programs before\n"
+    "restoring.\n";
 
 bool wantsHelp(const std::vector<std::string>& arguments)
 {
@@ -364,17 +399,42 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return exitSuccess;
 }
 
-int backup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+// What backup and restore did: a table copied page by page between two files.
+struct PageCopy {
+    std::string from;
+    std::string to;
+    std::int64_t technotes;
+};
+
+using CopyPages = std::function<std::int64_t(const std::string&, const std::string&, ProgressLine&)>;
+
+PageCopy copyPages(const std::vector<std::string>& arguments, const std::string& command, const char* usage,
+                   const CopyPages& copy, std::ostream& err)
 {
     const CommandLine line(arguments, {});
     if (line.positional().size() != 2)
-        throw UsageError("backup takes a TABLE and a FILE");
-    const auto& table = line.positional()[0];
-    const auto& file = line.positional()[1];
-    ProgressLine progress(err, "notebin backup: ", ProgressLine::onTerminal(), 0, "pages");
-    const auto copied = TableBackup::copy(table, file, progress);
+        throw UsageError(usage);
+    const auto& from = line.positional()[0];
+    const auto& to = line.positional()[1];
+    ProgressLine progress(err, "notebin " + command + ": ", ProgressLine::onTerminal(), 0, "pages");
+    const auto technotes = copy(from, to, progress);
     progress.clear();
-    out << table << ": backed up " << plural(static_cast<std::size_t>(copied)) << " to " << file << "\n";
+    return {from, to, technotes};
+}
+
+int backup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const auto done = copyPages(arguments, "backup", "backup takes a TABLE and a FILE", TableBackup::copy, err);
+    out << done.from << ": backed up " << plural(static_cast<std::size_t>(done.technotes)) << " to " << done.to
+        << "\n";
+    return exitSuccess;
+}
+
+int restore(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    const auto done = copyPages(arguments, "restore", "restore takes a BACKUP and a TABLE", TableRestore::restore, err);
+    out << done.to << ": restored " << plural(static_cast<std::size_t>(done.technotes)) << " from " << done.from
+        << "\n";
     return exitSuccess;
 }
 
@@ -389,7 +449,7 @@ const std::map<std::string, Command>& commands()
         {"create", {createHelp, create}},     {"check", {checkHelp, check}},
         {"import", {importHelp, import}},     {"export", {exportHelp, exportAll}},
         {"generate", {generateHelp, generate}}, {"index", {indexHelp, index}},
-        {"backup", {backupHelp, backup}},
+        {"backup", {backupHelp, backup}},     {"restore", {restoreHelp, restore}},
     };
     return table;
 }

@@ -93,12 +93,14 @@ std::string temporaryFor(const std::string& target)
 
 }  // namespace
 
-PartialFile::PartialFile(std::string target, std::string command)
+PartialFile::PartialFile(std::string target, std::string command, Target kind)
     : target_(std::move(target))
     , command_(std::move(command))
+    , kind_(kind)
     , path_(temporaryFor(target_))
 {
-    refuseExisting();
+    if (kind_ == Target::New)
+        refuseExisting();
     if (!claim(path_)) {
         if (errno != EEXIST)
             throw ToolError(target_ + ": " + std::strerror(errno));
@@ -124,6 +126,17 @@ void PartialFile::refuseExisting() const
 
 void PartialFile::putInPlace()
 {
+    if (kind_ == Target::Replaced) {
+        if (::rename(path_.c_str(), target_.c_str()) != 0)
+            throw ToolError(target_ + ": " + std::strerror(errno));
+    } else {
+        putInPlaceOfNothing();
+    }
+    syncFolder(parentOf(target_));  // makes the rename survive a power cut
+}
+
+void PartialFile::putInPlaceOfNothing()
+{
     if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) {
             if (errno == EEXIST)
@@ -138,7 +151,6 @@ void PartialFile::putInPlace()
         }
         ::unlink(path_.c_str());
     }
-    syncFolder(parentOf(target_));  // makes the rename survive a power cut
 }
 
 std::optional<PartialFile::Origin> PartialFile::origin(const std::string& path)

@@ -17,17 +17,21 @@ class PartialFile {
 public:
     static constexpr const char* marker = ".notebin-partial-";
 
-    // Claims the temporary name; ToolError when the target exists already,
+    // Whether the finished file may take the place of an existing target.
+    enum class Target { New, Replaced };
+
+    // Claims the temporary name; ToolError when a new target exists already,
     // naming `command` as the one that never overwrites.
-    PartialFile(std::string target, std::string command);
+    PartialFile(std::string target, std::string command, Target kind = Target::New);
     ~PartialFile();
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
 
     const std::string& path() const { return path_; }
 
-    // Renames the finished, closed file to the target, never replacing one
-    // that appeared meanwhile.
+    // Renames the finished, closed file to the target: a new one never
+    // replaces a file that appeared meanwhile, a replaced one takes the
+    // existing file's place in one step.
     void putInPlace();
 
     // What a temporary's name says about it: its target and the process that made it.
@@ -45,9 +49,11 @@ public:
 
 private:
     void refuseExisting() const;
+    void putInPlaceOfNothing();
 
     std::string target_;
     std::string command_;
+    Target kind_;
     std::string path_;
 };
 

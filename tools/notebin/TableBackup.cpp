@@ -1,6 +1,7 @@
 #include "TableBackup.h"
 
 #include "Connection.h"
+#include "FolderSync.h"
 #include "PartialFile.h"
 #include "ProgressLine.h"
 #include "Statement.h"
@@ -9,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace zorvane::notebin {
@@ -72,14 +75,22 @@ std::int64_t TableBackup::copy(const std::string& table, const std::string& file
 {
     auto source = TableFile::open(table, TableFile::Access::ReadOnly);
     PartialFile partial(file, "backup");
-    auto& from = source->connection();
+    const auto count = copyInto(*source, partial.path(), file, progress);
+    partial.putInPlace();
+    return count;
+}
+
+std::int64_t TableBackup::copyInto(TableFile& source, const std::string& path, const std::string& file,
+                                   ProgressLine& progress)
+{
+    auto& from = source.connection();
     from.execute("BEGIN");
     // The read transaction starts with the first read: from here on the snapshot is fixed.
-    const auto count = technotes(*source);
+    const auto count = technotes(source);
     const auto journalMode = pragmaText(from, "journal_mode");
     try {
         // No context lines: the failure is told with the copy's name, not the temporary's.
-        Connection to(partial.path(), SQLITE_OPEN_READWRITE, {});
+        Connection to(path, SQLITE_OPEN_READWRITE, {});
         to.execute("PRAGMA synchronous = FULL");
         copyPages(from, to, progress);
         settle(to, journalMode);
@@ -88,7 +99,9 @@ std::int64_t TableBackup::copy(const std::string& table, const std::string& file
         throw ToolError(file + ": " + e.what());
     }
     from.execute("COMMIT");
-    partial.putInPlace();
+    // On disk before any name points to it, whatever the journal mode left to sync.
+    if (!syncedFile(path))
+        throw ToolError(file + ": " + std::strerror(errno));
     return count;
 }
 

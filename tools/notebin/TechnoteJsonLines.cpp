@@ -9,6 +9,8 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace zorvane::notebin {
 namespace {
@@ -189,10 +191,39 @@ StoredTechnote technoteOf(const Json& record)
     return technote;
 }
 
+// A technote's field holds an object, the header's fields an array: no deeper.
+constexpr int deepestNesting = 2;
+
+// Refuses, while the parser reads, what the format never holds and the parser
+// would take: deeper nesting, which it copies and compares recursively until
+// the stack runs out, and a key given twice, of which it silently keeps one.
+class LineShape {
+public:
+    bool operator()(int depth, Json::parse_event_t event, const Json& parsed)
+    {
+        using Event = Json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) && depth >= deepestNesting)
+            throw ToolError("nested deeper than the format's " + std::to_string(deepestNesting) + " levels");
+        if (event == Event::object_start)
+            keys_.emplace_back();
+        else if (event == Event::object_end)
+            keys_.pop_back();
+        else if (event == Event::key && !keys_.back().insert(parsed.get<std::string>()).second)
+            throw ToolError("\"" + parsed.get<std::string>() + "\" is given twice");
+        return true;
+    }
+
+private:
+    std::vector<std::set<std::string>> keys_;  // of each object being read
+};
+
 Json parsed(const std::string& line)
 {
+    LineShape shape;
     try {
-        return Json::parse(line);
+        return Json::parse(line, [&shape](int depth, Json::parse_event_t event, Json& value) {
+            return shape(depth, event, value);
+        });
     } catch (const Json::parse_error& e) {
         throw ToolError(std::string("not JSON: ") + e.what());
     }
