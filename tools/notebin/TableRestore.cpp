@@ -6,6 +6,7 @@
 #include "TableChecker.h"
 #include "TableFile.h"
 #include "TableLockout.h"
+#include "TableSharing.h"
 #include "ToolError.h"
 
 #include <sys/stat.h>
@@ -102,6 +103,8 @@ void refuseUnhealthy(const std::string& backup, const std::string& table)
 std::int64_t TableRestore::restore(const std::string& backup, const std::string& table, ProgressLine& progress)
 {
     refuseSameFile(backup, table);
+    // Locks do not reach other computers: in a shared folder their claim does.
+    const auto claim = claimIfShared(table, {});
     const TableLockout lockout(table);
     refuseUnhealthy(backup, table);
     auto source = TableFile::open(backup, TableFile::Access::ReadOnly);
