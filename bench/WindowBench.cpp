@@ -16,7 +16,6 @@
 #include "TfrmMain.h"
 #include "TfrmResult.h"
 #include "TfrmSearch.h"
-#include "TopicCopies.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -245,10 +244,6 @@ void pageFloor(benchmark::State& state, const std::string& folder)
 
 // --- search --------------------------------------------------------------------------
 
-constexpr std::chrono::minutes copyWait{2};
-// From start-up on, searches go through SQLite for at most this long.
-constexpr double maxSecondsToCopy = 3;
-
 // As the search dialog runs it: the result window's caption with the exact
 // count, and its grid's first screen.
 void searchOnce(TfrmResult& result, const std::string& text)
@@ -260,43 +255,17 @@ void searchOnce(TfrmResult& result, const std::string& text)
     benchmark::DoNotOptimize(readScreen(result.DBIndex->rows(), 0));
 }
 
-// As the program does once started: the topics are read into memory while the windows show.
-void readTopics(benchmark::State& state, Table& main)
-{
-    TopicCopies::instance().prepare(main.path());
-    if (!TopicCopies::instance().waitUntilReady(main.path(), copyWait))
-        state.SkipWithError("the topics were not read into memory");
-}
-
 void search(benchmark::State& state, const std::string& folder, const std::string& text)
 {
     // The main window holds the table open meanwhile, so a search never opens it first.
     Table main;
     main.setDatabaseName(folder);
     main.Open();
-    readTopics(state, main);
     TfrmResult result(qFolder(folder));
     for (auto _ : state)
         searchOnce(result, text);
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
     state.counters["resident_MiB"] = residentMiB();
-    // Another size's copy would count in the memory of every measurement after.
-    TopicCopies::instance().forget(main.path());
-}
-
-// What the program's reading thread does once started: after this long, searches go through the copy.
-void topicsIntoMemory(benchmark::State& state, const std::string& folder)
-{
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto copy = TopicCopy::read(tablePath(folder), {});
-        seconds = std::max(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (!copy)
-            state.SkipWithError("the table keeps no log of topic changes");
-        benchmark::DoNotOptimize(copy);
-    }
-    state.counters["read_ms"] = seconds * 1000;
 }
 
 // Another program saving technotes meanwhile: each commit changes the topic
@@ -357,7 +326,6 @@ void searchAfterCommit(benchmark::State& state, const std::string& folder, const
     Table main;
     main.setDatabaseName(folder);
     main.Open();
-    readTopics(state, main);
     TfrmResult result(qFolder(folder));
     OtherProgramsSaves other(folder);
     for (auto _ : state) {
@@ -373,7 +341,6 @@ void searchAfterCommit(benchmark::State& state, const std::string& folder, const
         searchOnce(result, text);
     }
     state.counters["found"] = static_cast<double>(result.Query.recordCount());
-    TopicCopies::instance().forget(main.path());
 }
 
 void searchFloor(benchmark::State& state, const std::string& folder, const std::string& text)
@@ -445,7 +412,6 @@ int main(int argc, char** argv)
                   [text](auto& state, auto& folder) { searchFloor(state, folder, text); });
         suite.add(searched.operation, [text](auto& state, auto& folder) { search(state, folder, text); });
     }
-    suite.add("topics_into_memory", topicsIntoMemory);
     suite.add("search_after_commit", [](auto& state, auto& folder) { searchAfterCommit(state, folder, frequentWord); });
 
     suite.compare("start-up: open the table, show the grid's first screen and the first technote",
@@ -464,9 +430,7 @@ int main(int argc, char** argv)
                   "search_after_commit", std::string(frequentOperation) + "_floor", searchLimit, searchTarget);
     suite.read({"memory with the grid shown", std::to_string(largest), BenchSuite::name("program_startup", largest),
                 "resident_MiB", "MiB", 150, "< 150 MB"});
-    suite.read({"memory after the searches, the topics in memory", std::to_string(largest),
+    suite.read({"memory after the searches", std::to_string(largest),
                 BenchSuite::name(veryFrequentOperation, largest), "resident_MiB", "MiB", 150, "< 150 MB"});
-    suite.read({"reading the topics into memory, from start-up on (N)", std::to_string(largest),
-                BenchSuite::name("topics_into_memory", largest), "read_ms", "ms", maxSecondsToCopy * 1000, "≤ 3 s"});
     return suite.run(argc, argv);
 }

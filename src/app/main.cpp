@@ -6,9 +6,7 @@
 #include "TfrmResult.h"
 #include "TfrmSearch.h"
 #include "ToolbarImages.h"
-#include "TopicCopies.h"
 
-#include <QTimer>
 
 #include <cstdio>
 
@@ -40,11 +38,6 @@ int main(int argc, char** argv)
     frmSearch = new TfrmSearch(frmMain);
     frmResult = new TfrmResult(executableDirectory(), frmMain);
     frmMain->show();
-    // Searches go through SQLite until the topics are in memory: a second or two at a million technotes.
-    QTimer::singleShot(0, [] {
-        if (frmMain->Table.active())
-            TopicCopies::instance().prepare(frmMain->Table.path());
-    });
     const int code = application.exec();
     delete frmMain;
     return code;

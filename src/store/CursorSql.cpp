@@ -32,8 +32,7 @@ CursorSql::CursorSql(const TableSchema& schema, RowFilter filter)
 // Leaving out the bodies spares a grid reading them, and their overflow pages, for every row.
 std::string CursorSql::select(const Fields& fields) const
 {
-    const auto from = " FROM " + schema_.quotedTable() +
-                      (filter_.walkingIndex.empty() ? std::string() : " INDEXED BY " + filter_.walkingIndex);
+    const auto from = " FROM " + schema_.quotedTable();
     if (fields.empty())
         return "SELECT " + columns_ + from;
     auto columns = schema_.rowid();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FoundRows.h"
 #include "SqlQuery.h"
 
 #include <cstdint>
@@ -21,11 +20,22 @@ struct RowFilter {
     std::optional<std::int64_t> count;
     // Every row, counted by notebin's counts per block of row ids.
     bool countedByBlock = false;
-    // The rows a condition on FoundRows names, kept while the filter is.
-    std::shared_ptr<const FoundRows> found;
-    // An index reads walk, quoted for INDEXED BY, when the condition can be
-    // tested on its entries: a row left out is then never read. Empty: SQLite chooses.
-    std::string walkingIndex;
+
+    // The rows meeting `condition`, counted over `index` where one is given.
+    static RowFilter where(SqlQuery condition, std::string index = {})
+    {
+        RowFilter filter;
+        filter.condition = std::move(condition);
+        filter.countingIndex = std::move(index);
+        return filter;
+    }
+    // The rows meeting `condition`, whose number finding them told.
+    static RowFilter counted(SqlQuery condition, std::int64_t rows)
+    {
+        auto filter = where(std::move(condition));
+        filter.count = rows;
+        return filter;
+    }
 };
 
 }  // namespace zorvane

@@ -2,7 +2,6 @@
 
 #include "BlockCounts.h"
 #include "FolderWatch.h"
-#include "FoundRows.h"
 #include "Format.h"
 #include "Messages.h"
 #include "TopicChangeLog.h"
@@ -114,7 +113,6 @@ TableFile::Opened TableFile::connect(const std::string& path, Access access)
 std::unique_ptr<Connection> TableFile::open(const std::string& name, int flags, const std::string& path)
 {
     auto connection = std::make_unique<Connection>(name, flags, fileContext(path), busyTimeoutMs);
-    FoundRows::teach(*connection);
     // Reading the schema is what makes SQLite look at the file at all.
     connection->execute("SELECT count(*) FROM sqlite_schema");
     return connection;

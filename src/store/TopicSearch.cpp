@@ -1,10 +1,7 @@
 #include "TopicSearch.h"
 
-#include "FoundRows.h"
 #include "JsonArray.h"
-#include "LikePattern.h"
 #include "TableQueries.h"
-#include "TopicCopies.h"
 #include "TopicSearchIndex.h"
 #include "Transaction.h"
 #include "TrigramMatch.h"
@@ -35,18 +32,6 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 
 RowFilter TopicSearch::filter()
 {
-    const LikePattern pattern(text_);
-    auto& copies = TopicCopies::instance();
-    // Where the copy shows the text to be rare, the index finds it without reading every topic.
-    if (copies.fewMatches(file_, pattern, listedMatches)) {
-        if (auto found = indexMatches())
-            return listed(std::move(*found));
-    }
-    if (auto found = copies.search(file_, pattern, text_)) {
-        if (static_cast<std::int64_t>(found->size()) <= listedMatches)
-            return listed(std::move(*found));
-        return among(std::move(*found));
-    }
     if (auto found = indexMatches())
         return listed(std::move(*found));
     // Stops at the first matches past the list's length: a frequent text needs only a glimpse.
@@ -55,7 +40,7 @@ RowFilter TopicSearch::filter()
     auto found = rowids(selectRowids() + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
     if (static_cast<std::int64_t>(found.size()) <= listedMatches)
         return listed(std::move(found));
-    return {{like_, {text_}}, index.value_or(""), false, std::nullopt, false, nullptr, {}};
+    return RowFilter::where({like_, {text_}}, index.value_or(""));
 }
 
 std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
@@ -98,22 +83,11 @@ std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, std::vecto
     return TableQueries(file_).column({sql + " LIMIT ?", std::move(parameters)});
 }
 
-// Too many to list in the statements: they test each row against the set,
-// walking the index in row id order so that no body is read for a row left out.
-RowFilter TopicSearch::among(std::vector<std::int64_t> rowids) const
-{
-    const auto count = static_cast<std::int64_t>(rowids.size());
-    auto found = FoundRows::make(std::move(rowids));
-    const auto index = file_.indexes().rowidIndex().value_or("");
-    return {{FoundRows::condition(file_.schema().rowid()), {found->handle()}}, index, !index.empty(), count, false,
-            found, index};
-}
-
 RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const
 {
     std::sort(rowids.begin(), rowids.end());
     const auto count = static_cast<std::int64_t>(rowids.size());
-    return {{inList(file_.schema()), {jsonArray(rowids)}}, "", false, count, false, nullptr, {}};
+    return RowFilter::counted({inList(file_.schema()), {jsonArray(rowids)}}, count);
 }
 
 }  // namespace zorvane

@@ -13,8 +13,8 @@ namespace zorvane {
 // Finds the technotes whose topic contains a text as SQL's LIKE sees it, the
 // quickest way the table allows, always with LIKE's exact rows: through the
 // full-text index when the text has trigrams that few topics share, else by
-// a scan of the topics in memory or over the narrowest index holding Topic. Few matches are listed by row
-// id, so reading them in windows never walks the table.
+// a scan over the narrowest index holding Topic. Few matches are listed by
+// row id, so reading them in windows never walks the table.
 class TopicSearch {
 public:
     // More matches than this, and the cursor finds them with LIKE as it reads.
@@ -32,7 +32,6 @@ private:
     // Row ids of the rows meeting `condition`, at most `limit` of them.
     std::vector<std::int64_t> rowids(const std::string& sql, std::vector<FieldValue> parameters, std::int64_t limit);
     RowFilter listed(std::vector<std::int64_t> rowids) const;
-    RowFilter among(std::vector<std::int64_t> rowids) const;
 
     TableFile& file_;
     std::string text_;

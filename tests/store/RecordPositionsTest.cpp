@@ -86,7 +86,7 @@ TEST_P(RecordPositionsTest, RowsAddedAndRemovedAreTakenIntoAccount)
 
 TEST_P(RecordPositionsTest, FilteredRowsAreNumberedAmongThemselves)
 {
-    use({{"Topic LIKE ?", {"%1%"}}, "", false, std::nullopt, false, nullptr, {}});
+    use(RowFilter::where({"Topic LIKE ?", {"%1%"}}));
     const auto expected = rowids("WHERE Topic LIKE '%1%'");
     expectPlaces(expected);
     expectRowsFromEachNumber(expected, 4);

@@ -3,13 +3,10 @@
 #include "Statement.h"
 #include "StoreTest.h"
 #include "TechnoteGenerator.h"
-#include "TopicChangeLog.h"
-#include "TopicCopies.h"
 #include "TopicSearch.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <optional>
 #include <random>
 
@@ -46,7 +43,6 @@ const std::string withoutSearchIndex = "DROP TRIGGER NotebinTopicsInsert; DROP T
 struct Indexing {
     const char* name;
     std::string dropped;  // what is taken away from the table notebin makes
-    bool inMemory = false;  // searched in the copy of the topics
 };
 
 void PrintTo(const Indexing& value, std::ostream* out) { *out << value.name; }
@@ -58,30 +54,6 @@ protected:
         notebin::TableCreator::create(path, technotes());
         sql("INSERT INTO Notebin (Topic) VALUES ('')");  // blank, as another tool may write it
         sql(dropped);
-    }
-
-    void addTopicLog()
-    {
-        if (scalar("SELECT count(*) FROM sqlite_schema WHERE name = 'NotebinTopicLog'") != "0")
-            return;
-        sql(TopicChangeLog::createSql);
-        for (const auto* trigger : TopicChangeLog::triggerSql)
-            sql(trigger);
-    }
-
-    // Reads the topics into memory and waits until the copy is there.
-    void copyTopics()
-    {
-        addTopicLog();
-        TopicCopies::instance().prepare(path);
-        ASSERT_TRUE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
-    }
-
-    // The copy's answer, none when it cannot give one.
-    std::optional<std::vector<std::int64_t>> fromCopy(const std::string& text) const
-    {
-        const auto file = TableFile::open(path);
-        return TopicCopies::instance().search(*file, LikePattern(text), text);
     }
 
     // The row ids of the technotes whose topic is LIKE '%text%', as SQLite's own LIKE finds them;
@@ -143,8 +115,6 @@ class TopicSearchLikeTest : public TopicSearchTest, public ::testing::WithParamI
 TEST_P(TopicSearchLikeTest, FindsExactlyTheRowsOfLikeInOrderWithTheirNumbers)
 {
     makeTable(GetParam().dropped);
-    if (GetParam().inMemory)
-        copyTopics();
     const std::string texts[] = {
         "ZEBRA", "zebra", "ZEB", "EBRA C", "kel", "KEL", "ELVIN", "αβγ", "ΑΒΓ", "βγδ", "école", "ÉCOLE", "COLE",
         "über", "ÜBER", "日本語", "本語", "日本語のノート", "TQUERY", "tquery", "TqUeRy", "HINT FONT", "ING", "IN",
@@ -172,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, TopicSearchLikeTest,
     ::testing::Values(Indexing{"AsNotebinMakesThem", ""}, Indexing{"WithoutTheSearchIndex", withoutSearchIndex},
                       Indexing{"WithoutAnyIndex", withoutSearchIndex +
-                                                      "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"},
-                      Indexing{"FromTheTopicsInMemory", "", true},
-                      Indexing{"FromTheTopicsInMemoryWithoutAnyIndex",
-                               withoutSearchIndex + "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;", true}),
+                                                      "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The index is taken out of step for one row, on purpose, to see which way a search went.
@@ -205,12 +172,11 @@ TEST_F(TopicSearchTest, ChangesByOtherProgramsShowAtTheNextRefresh)
     EXPECT_EQ(currentTopics(), (std::vector<std::string>{"ZEBRA CROSSING", "A ZEBRA AGAIN"}));
 }
 
-// Whatever another program changes, the copy's next answer is LIKE's: the
-// log names the rows, and SQLite answers for them.
-TEST_F(TopicSearchTest, TheCopyAnswersForEveryChangeOfAnotherProgram)
+// Whatever another program changes, the next search finds LIKE's rows: the
+// full-text index is kept in step by its triggers, and LIKE has the last word.
+TEST_F(TopicSearchTest, EveryChangeOfAnotherProgramIsFoundAsLikeFindsIt)
 {
     makeTable();
-    copyTopics();
     const auto zebra = scalar("SELECT Id FROM Notebin WHERE Topic = 'zebra'");
     const auto crossing = scalar("SELECT Id FROM Notebin WHERE Topic = 'ZEBRA CROSSING'");
     const std::pair<const char*, std::string> changes[] = {
@@ -230,48 +196,17 @@ TEST_F(TopicSearchTest, TheCopyAnswersForEveryChangeOfAnotherProgram)
         sql(statement);
         for (const std::string text : {"ZEBRA", "zebra", "EBRA", "Z_BRA", "%", "A%ZEBRA"}) {
             SCOPED_TRACE(text);
-            const auto found = fromCopy(text);
-            ASSERT_TRUE(found.has_value()) << "the copy could not answer";
-            EXPECT_EQ(*found, likeRowids(text));
             search(text);
             EXPECT_EQ(windowedRowids(), likeRowids(text));
         }
     }
 }
 
-// A log trimmed past what the copy has seen cannot say what changed: SQLite
-// answers until a fresh copy is read.
-TEST_F(TopicSearchTest, ACopyTheLogLeftBehindIsReadAgain)
-{
-    makeTable();
-    copyTopics();
-    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000) "
-        "INSERT INTO Notebin (Topic) SELECT 'ADDED ' || i FROM n");
-    EXPECT_FALSE(fromCopy("ADDED 6").has_value());
-    search("ADDED 6");
-    EXPECT_EQ(windowedRowids(), likeRowids("ADDED 6"));
-    ASSERT_TRUE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
-    const auto found = fromCopy("ADDED 6");
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, likeRowids("ADDED 6"));
-}
-
-TEST_F(TopicSearchTest, ATableWithoutTheLogIsSearchedThroughSqlite)
-{
-    makeTable("DROP TABLE IF EXISTS NotebinTopicLog");
-    TopicCopies::instance().prepare(path);
-    EXPECT_FALSE(TopicCopies::instance().waitUntilReady(path, std::chrono::minutes(1)));
-    EXPECT_FALSE(fromCopy("ZEBRA").has_value());
-    search("ZEBRA");
-    EXPECT_EQ(windowedRowids(), likeRowids("ZEBRA"));
-}
-
 // Random topics of awkward characters, random changes and random texts drawn
-// from the topics: the copy, and the search through it, find LIKE's rows.
+// from the topics: the search finds LIKE's rows.
 TEST_F(TopicSearchTest, RandomTopicsChangesAndTextsFindLikesRows)
 {
     createTable();
-    addTopicLog();
     const std::vector<std::string> pieces = {"a", "B", "z", "%", "_", " ", "é", "É", "ω", "Ω", "日", "\u212A", "k",
                                              "\xef\xbf\xbe", "\xef\xbf\xbd", "\xc0\x80", "\xff", "\x80", "'"};
     std::mt19937 random(20261217);
@@ -288,7 +223,6 @@ TEST_F(TopicSearchTest, RandomTopicsChangesAndTextsFindLikesRows)
     };
     for (int i = 0; i < 400; ++i)
         insert(topic());
-    copyTopics();
     for (int round = 0; round < 200; ++round) {
         if (round % 5 == 0) {
             insert(topic());
@@ -303,9 +237,6 @@ TEST_F(TopicSearchTest, RandomTopicsChangesAndTextsFindLikesRows)
         }
         SCOPED_TRACE(::testing::PrintToString(text));
         const auto expected = likeRowids(text);
-        const auto found = fromCopy(text);
-        ASSERT_TRUE(found.has_value());
-        ASSERT_EQ(*found, expected);
         search(text);
         ASSERT_EQ(windowedRowids(), expected);
     }
