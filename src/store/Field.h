@@ -17,6 +17,7 @@ struct Field {
     std::size_t width = 0;  // characters; 0 for no limit
     bool required = false;
     std::size_t index = 0;  // position among the cursor's fields
+    bool operator==(const Field&) const = default;
 };
 
 }  // namespace zorvane

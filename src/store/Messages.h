@@ -50,6 +50,17 @@ inline constexpr const char* tableInUseUnnamed = "The technote table is in use o
 inline constexpr const char* oneComputerAtATime =
     "In a shared folder a table is open on one computer at a time: it is free again once Zorvane closes "
     "there, or a minute after that computer stops.";
+// The table file replaced by another while the program runs.
+inline constexpr const char* tableReplaced = "The technote table was replaced by another file since it was read";
+inline constexpr const char* replacedEditWayOut =
+    "What you typed is still in the boxes: Save stores it in the table now in its place, and Escape in the grid "
+    "drops it.";
+inline constexpr const char* replacedTableStillRead =
+    "The technote table was replaced by another file while another program still reads the one it replaced";
+inline constexpr const char* closeOtherPrograms = "Close the other programs that have the technote table open.";
+inline constexpr const char* replacedByOtherFields = "The technote table was replaced by a table of other fields";
+inline constexpr const char* startAgain = "Close Zorvane and start it again.";
+
 inline constexpr const char* claimFileUnavailable = "Cannot claim the technote table in its shared folder";
 
 }  // namespace zorvane::messages

@@ -159,6 +159,7 @@ void RecordCursor::refresh()
 {
     requireOpen();
     const auto version = file_->dataVersion();
+    const bool replaced = file_->takeReplacement();
     if (version == dataVersion_)
         return;
     file_->takeInSchemaChanges();
@@ -175,6 +176,9 @@ void RecordCursor::refresh()
     // While editing, the controls keep showing the edit buffer and what was typed.
     if (state_ == CursorState::Browse)
         notify(&CursorListener::recordChanged);
+    // What was typed is not stored into another file without a word.
+    if (replaced && editing(state_))
+        throw EngineError::closedBy(messages::tableReplaced, file_->context(), messages::replacedEditWayOut);
 }
 
 // Before changing the record the user sees: if another program deleted it,
@@ -396,6 +400,7 @@ Record RecordCursor::storedAsRead()
 // can fail any more.
 Record RecordCursor::write()
 {
+    refresh();
     file_->checkBeforeWrite();
     Transaction transaction(file_->connection());
     std::int64_t rowid;

@@ -8,6 +8,7 @@
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +61,15 @@ bool needsImmutableOpen(const EngineError& e, const std::string& path)
 
 bool sideFilesExist(const std::string& path) { return exists(path + "-wal") && exists(path + "-shm"); }
 
+// Every table file open in this process. One thread uses them all.
+std::vector<TableFile*>& openFiles()
+{
+    static std::vector<TableFile*> files;
+    return files;
+}
+
+std::string absoluteName(const std::string& path) { return std::filesystem::absolute(path).lexically_normal(); }
+
 }  // namespace
 
 // SQLite says no more than that it could not open the file; the user wants to
@@ -85,29 +95,51 @@ std::vector<std::string> fileContext(const std::string& path)
     return {formatMessage(messages::fileContext, {path})};
 }
 
+std::optional<TableFile::FileIdentity> TableFile::identityAt(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// Knows which file it opened: the one at the path before and after, should
+// another program rename a file over it meanwhile.
+TableFile::Opened TableFile::connect(const std::string& path, Access access)
+{
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const auto before = identityAt(path);
+        auto opened = connectOnce(path, access);
+        opened.identity = identityAt(path);
+        if (opened.identity == before || attempt == attempts)
+            return opened;
+    }
+}
+
 // A file that cannot be written, in a folder that cannot take the side files
 // WAL needs, is read as other readers read it while another program has it
 // open (its side files exist). Otherwise nobody has it open, and it is read
 // immutable: SQLite then ignores side files and takes no locks, so it must
 // be opened again as soon as another program opens the file.
-TableFile::Opened TableFile::connect(const std::string& path, Access access)
+TableFile::Opened TableFile::connectOnce(const std::string& path, Access access)
 {
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     try {
         // A plain path, not a URI: characters such as '?' stay part of the name.
-        return {open(path, flags, path), false};
+        return {open(path, flags, path), false, {}};
     } catch (const EngineError& e) {
         if (!needsImmutableOpen(e, path))
             throw;
     }
     if (sideFilesExist(path)) {
         try {
-            return {open(path, SQLITE_OPEN_READONLY, path), false};
+            return {open(path, SQLITE_OPEN_READONLY, path), false, {}};
         } catch (const EngineError&) {
             // Side files this user may not read: only the immutable way is left.
         }
     }
-    return {open(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path), true};
+    return {open(immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path), true, {}};
 }
 
 std::unique_ptr<Connection> TableFile::open(const std::string& name, int flags, const std::string& path)
@@ -131,14 +163,16 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
     if (unclaimed)
         access = Access::ReadOnly;
     try {
+        letGoOfFilesReplacedAt(path);
         auto opened = connect(path, access);
         const bool readOnly = opened.connection->readOnly() || !folderWritable(path);
         if (!readOnly)
             opened.connection->execute("PRAGMA synchronous = FULL");
         auto schema = TableSchema::read(*opened.connection);
-        std::unique_ptr<TableFile> file(new TableFile(path, access, std::move(opened.connection), readOnly,
-                                                      std::move(schema), sharing, std::move(claim)));
-        file->watchWhileImmutable(opened.immutable);
+        const bool immutable = opened.immutable;
+        std::unique_ptr<TableFile> file(
+            new TableFile(path, access, std::move(opened), readOnly, std::move(schema), sharing, std::move(claim)));
+        file->watchWhileImmutable(immutable);
         file->readIndexes();
         return file;
     } catch (const EngineError& e) {
@@ -149,20 +183,93 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
     }
 }
 
-TableFile::TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
-                     TableSchema schema, TableSharing sharing, std::unique_ptr<TableClaim> claim)
+TableFile::TableFile(std::string path, Access access, Opened opened, bool readOnly, TableSchema schema,
+                     TableSharing sharing, std::unique_ptr<TableClaim> claim)
     : path_(std::move(path))
+    , absolutePath_(absoluteName(path_))
     , context_(fileContext(path_))
     , access_(access)
     , sharing_(std::move(sharing))
     , claim_(std::move(claim))
-    , connection_(std::move(connection))
+    , connection_(std::move(opened.connection))
+    , identity_(opened.identity)
     , readOnly_(readOnly)
     , schema_(std::move(schema))
 {
+    openFiles().push_back(this);
 }
 
-TableFile::~TableFile() = default;
+TableFile::~TableFile() { std::erase(openFiles(), this); }
+
+void TableFile::letGoOfFilesReplacedAt(const std::string& path)
+{
+    const auto name = absoluteName(path);
+    for (auto* file : std::vector(openFiles())) {
+        if (file->absolutePath_ == name)
+            file->followFileAtPath();
+    }
+}
+
+// The file at the table's path is no longer the one the connection reads:
+// another was renamed over it (a backup put back, say), or it was moved
+// away. The connection lets go of it, and the table is read from the file
+// at the path from then on.
+void TableFile::followFileAtPath()
+{
+    if (connection_ && identityAt(path_) != identity_)
+        letGoOfReplacedFile();
+}
+
+void TableFile::letGoOfReplacedFile()
+{
+    if (!readOnly_)
+        emptyLog();
+    statements_.clear();
+    connection_.reset();
+    watch_.reset();
+    replaced_ = true;
+}
+
+// The log beside the table belongs to the file that was replaced, but SQLite
+// finds it by name and would apply it to the file now in its place: its
+// changes go into the replaced file, and it is left empty.
+void TableFile::emptyLog()
+{
+    if (pragmaValue("PRAGMA wal_checkpoint(TRUNCATE)") != 0)
+        throw EngineError::closedBy(messages::replacedTableStillRead, context_, messages::closeOtherPrograms);
+}
+
+void TableFile::openFileAtPath()
+{
+    letGoOfFilesReplacedAt(path_);
+    try {
+        auto opened = connect(path_, access_);
+        auto schema = TableSchema::read(*opened.connection);
+        if (schema.fields() != schema_.fields())
+            throw EngineError::closedBy(messages::replacedByOtherFields, context_, messages::startAgain);
+        readOnly_ = opened.connection->readOnly() || !folderWritable(path_);
+        if (!readOnly_)
+            opened.connection->execute("PRAGMA synchronous = FULL");
+        schema_ = std::move(schema);
+        connection_ = std::move(opened.connection);
+        identity_ = opened.identity;
+        watchWhileImmutable(opened.immutable);
+    } catch (const EngineError& e) {
+        if (!e.fromEngine())
+            throw;
+        throw openFailure(e, path_);
+    }
+    readIndexes();
+    lastDataVersion_ = -1;  // a new connection counts afresh: its first count stands for a change
+}
+
+bool TableFile::takeReplacement()
+{
+    const bool replaced = replaced_ && connection_;
+    if (replaced)
+        replaced_ = false;
+    return replaced;
+}
 
 void TableFile::watchWhileImmutable(bool immutable)
 {
@@ -185,6 +292,7 @@ void TableFile::reopen()
     auto opened = connect(path_, access_);
     statements_.clear();
     connection_ = std::move(opened.connection);
+    identity_ = opened.identity;
     watchWhileImmutable(opened.immutable);
     readIndexes();
     lastDataVersion_ = -1;  // a new connection counts afresh: its first count stands for a change
@@ -251,20 +359,26 @@ void TableFile::keepClaim()
 void TableFile::checkBeforeWrite()
 {
     keepClaim();
+    followFileAtPath();
     if (claim_ && !claim_->held())
         loseClaim();
 }
 
+// Claims the table anew where another computer took it over, and opens the
+// file now at the path where the one read before was replaced.
 Connection& TableFile::connection()
 {
-    if (!connection_)
+    if (!connection_ && claimLost_)
         keepClaim();
+    if (!connection_)
+        openFileAtPath();
     return *connection_;
 }
 
 std::int64_t TableFile::dataVersion()
 {
     keepClaim();
+    followFileAtPath();
     if (watch_ && watch_->changed())
         reopen();
     const auto version = pragmaValue("PRAGMA data_version");

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     // Fails unless this computer still holds a table in a shared folder:
     // every write checks it first.
     void checkBeforeWrite();
+    // Whether the connection went over to another file at the table's path
+    // since the last call: the file it read was renamed over or removed.
+    bool takeReplacement();
     // Looks for indexes, block counts and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
     void takeInSchemaChanges();
@@ -78,15 +82,34 @@ public:
     const std::vector<std::string>& context() const { return context_; }
 
 private:
+    // Which file a path names; an open connection keeps reading its file
+    // when another is renamed over it.
+    struct FileIdentity {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator==(const FileIdentity&) const = default;
+    };
     struct Opened {
         std::unique_ptr<Connection> connection;
         bool immutable;
+        std::optional<FileIdentity> identity;
     };
+    static std::optional<FileIdentity> identityAt(const std::string& path);
     static Opened connect(const std::string& path, Access access);
+    static Opened connectOnce(const std::string& path, Access access);
+    // Before the file at `path` is opened, every connection of this process
+    // still reading a file that was there lets go of it: SQLite finds the
+    // side files by name, and two of its connections to two files of one
+    // name would share them.
+    static void letGoOfFilesReplacedAt(const std::string& path);
     static std::unique_ptr<Connection> open(const std::string& name, int flags, const std::string& path);
 
-    TableFile(std::string path, Access access, std::unique_ptr<Connection> connection, bool readOnly,
-              TableSchema schema, TableSharing sharing, std::unique_ptr<TableClaim> claim);
+    TableFile(std::string path, Access access, Opened opened, bool readOnly, TableSchema schema,
+              TableSharing sharing, std::unique_ptr<TableClaim> claim);
+    void followFileAtPath();
+    void letGoOfReplacedFile();
+    void emptyLog();
+    void openFileAtPath();
     void keepClaim();
     void loseClaim();
     void watchWhileImmutable(bool immutable);
@@ -96,6 +119,7 @@ private:
     std::int64_t pragmaValue(const char* pragma);
 
     std::string path_;
+    std::string absolutePath_;
     std::vector<std::string> context_;
     Access access_;
     TableSharing sharing_;
@@ -103,6 +127,8 @@ private:
     std::unique_ptr<TableClaim> claim_;
     bool claimLost_ = false;
     std::unique_ptr<Connection> connection_;
+    std::optional<FileIdentity> identity_;  // of the file the connection reads
+    bool replaced_ = false;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
     std::int64_t dataVersion_ = 0;        // ours, across connections
