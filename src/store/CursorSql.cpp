@@ -1,6 +1,5 @@
 #include "CursorSql.h"
 
-#include "BlockCounts.h"
 
 #include <algorithm>
 
@@ -120,8 +119,6 @@ std::string CursorSql::after(const RecordKey& key, Direction walk, std::vector<F
 
 SqlQuery CursorSql::count() const
 {
-    if (filter_.countedByBlock)
-        return {"SELECT coalesce(sum(Technotes), 0) FROM " + std::string(BlockCounts::name), {}};
     // Without a condition SQLite counts over its narrowest index by itself, page by page.
     if (filter_.condition.sql.empty())
         return {"SELECT count(*) FROM " + schema_.quotedTable(), {}};
@@ -154,60 +151,11 @@ SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond
 
 SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, Direction::Forward); }
 
-SqlQuery CursorSql::countBetween(std::int64_t after, std::int64_t upTo) const
-{
-    SqlQuery query{countFrom() + where(schema_.rowid() + " > ? AND " + schema_.rowid() + " <= ?"),
-                   filter_.condition.parameters};
-    query.parameters.push_back(after);
-    query.parameters.push_back(upTo);
-    return query;
-}
-
 // Apart: SQLite finds a lone min() or max() at an edge of the index, both together by a scan.
 SqlQuery CursorSql::rowidEdges() const
 {
     const auto from = ") FROM " + schema_.quotedTable() + ")";
     return {"SELECT (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" + schema_.rowid() + from, {}};
-}
-
-// The blocks before the row's, then the rows of its block before it.
-SqlQuery CursorSql::numberByBlocks(std::int64_t rowid) const
-{
-    const auto bits = std::to_string(BlockCounts::blockBits);
-    return {"SELECT coalesce((SELECT sum(Technotes) FROM " + std::string(BlockCounts::name) + " WHERE Block < ?1 >> " +
-                bits + "), 0) + (SELECT count(*) FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() +
-                " >= (?1 >> " + bits + ") << " + bits + " AND " + schema_.rowid() + " < ?1) + 1",
-            {rowid}};
-}
-
-// The first block whose running total reaches the number, then the row in it.
-SqlQuery CursorSql::rowidByBlocks(std::int64_t number) const
-{
-    const auto bits = std::to_string(BlockCounts::blockBits);
-    const auto rowid = schema_.rowid();
-    return {"WITH Totals AS (SELECT Block, Technotes, sum(Technotes) OVER (ORDER BY Block) AS Through FROM " +
-                std::string(BlockCounts::name) +
-                "), Found AS (SELECT Block, ?1 - (Through - Technotes) - 1 AS Skip FROM Totals WHERE Through >= ?1 "
-                "ORDER BY Block LIMIT 1) SELECT " + rowid + " FROM " + schema_.quotedTable() + " WHERE " + rowid +
-                " >= (SELECT Block FROM Found) << " + bits + " ORDER BY " + rowid +
-                " LIMIT 1 OFFSET coalesce((SELECT Skip FROM Found), 0)",
-            {number}};
-}
-
-SqlQuery CursorSql::rowidAt(std::int64_t skip, Direction walk) const
-{
-    return limited({"SELECT " + schema_.rowid() + " FROM " + schema_.quotedTable() + " INDEXED BY " +
-                        filter_.countingIndex + where("") + orderBy(walk),
-                    filter_.condition.parameters},
-                   1, skip);
-}
-
-SqlQuery CursorSql::startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields) const
-{
-    SqlQuery query{select(fields) + where(schema_.rowid() + " >= ?") + orderBy(Direction::Forward),
-                   filter_.condition.parameters};
-    query.parameters.push_back(rowid);
-    return limited(std::move(query), limit, 0);
 }
 
 SqlQuery CursorSql::stored(std::int64_t rowid) const

@@ -36,16 +36,6 @@ public:
     SqlQuery countAfter(const RecordKey& key) const;
     // The lowest and the highest row id of the table.
     SqlQuery rowidEdges() const;
-    // Rows with a row id above `after` and up to `upTo`, for tables in row id order.
-    SqlQuery countBetween(std::int64_t after, std::int64_t upTo) const;
-    // Through the counts per block: the number of the record with this row id,
-    // and the row id of record `number`.
-    SqlQuery numberByBlocks(std::int64_t rowid) const;
-    SqlQuery rowidByBlocks(std::int64_t number) const;
-    // The row id `skip` rows from the start of a walk `walk` over a counting index in record order.
-    SqlQuery rowidAt(std::int64_t skip, Direction walk) const;
-    // Up to `limit` rows from this row id on, for tables in row id order.
-    SqlQuery startingAt(std::int64_t rowid, std::int64_t limit, const Fields& fields = {}) const;
     // The stored row with this row id, whether or not it passes the filter.
     SqlQuery stored(std::int64_t rowid) const;
     // The row with this row id if it passes the filter.

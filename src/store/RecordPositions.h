@@ -12,13 +12,17 @@
 namespace zorvane {
 
 // Where records stand in a cursor's rows: how many there are, the number of a
-// record, and the rows from a number on, all from indexes and notebin's counts
-// per block rather than by walking the table. What it learns (the count, the
-// span of row ids) holds until the rows change: a write through the cursor
-// says so here, and another program's commit brings a new RecordPositions.
+// record, and the rows from a number on. There is one way of numbering: the
+// rows before a record are counted over the narrowest index that holds what
+// the filter reads (never over the table's own pages, which hold the
+// bodies), from whichever end of the order the record stands nearer; the rows
+// at a number are skipped to over that index likewise. What it learns (the
+// count, the span of row ids) holds until the rows change: a write through
+// the cursor says so here, and another program's commit brings a new
+// RecordPositions.
 class RecordPositions {
 public:
-    // Every row of the file, with what counts them quickest.
+    // Every row of the file, with the index that counts them quickest.
     static RowFilter allRows(TableFile& file);
 
     // `count` is the number of rows when finding them counted them.
@@ -42,16 +46,11 @@ public:
 
 private:
     struct RowidSpan {
-        std::int64_t rows;
         std::int64_t lowest;
         std::int64_t highest;
-        std::int64_t gaps() const;
     };
     bool walksRowids() const;
     const RowidSpan& rowidSpan();
-    std::int64_t numberAmongFewGaps(std::int64_t rowid, const RowidSpan& span);
-    std::optional<std::int64_t> rowidAtNumber(std::int64_t number);
-    std::vector<Record> rowsCountedFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields);
 
     TableQueries& queries_;
     const TableSchema& schema_;

@@ -14,12 +14,8 @@ struct RowFilter {
     // An index holding each column the condition reads, quoted for INDEXED BY:
     // counting over it reads no technote bodies. Empty: SQLite chooses.
     std::string countingIndex;
-    // Its entries come in the record order, so it also finds the row at a record number.
-    bool countingIndexInOrder = false;
     // The number of rows that meet the condition, when finding them counted them.
     std::optional<std::int64_t> count;
-    // Every row, counted by notebin's counts per block of row ids.
-    bool countedByBlock = false;
 
     // The rows meeting `condition`, counted over `index` where one is given.
     static RowFilter where(SqlQuery condition, std::string index = {})

@@ -1,10 +1,8 @@
 #include "TableFile.h"
 
-#include "BlockCounts.h"
 #include "FolderWatch.h"
 #include "Format.h"
 #include "Messages.h"
-#include "TopicChangeLog.h"
 #include "TopicSearchIndex.h"
 
 #include <sqlite3.h>
@@ -313,8 +311,6 @@ void TableFile::readIndexes()
     // Both know rows by Id: only where Id is the row id are they the table's rows.
     const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");
     hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*connection_);
-    hasBlockCounts_ = idIsRowid && BlockCounts::inPlace(*connection_);
-    hasTopicChangeLog_ = idIsRowid && TopicChangeLog::inPlace(*connection_);
 }
 
 HeldStatement TableFile::statement(const std::string& sql)

@@ -48,10 +48,6 @@ public:
     const TableIndexes& indexes() const { return indexes_; }
     // Whether the table has notebin's full-text index of topics, complete with its triggers.
     bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
-    // Whether the table has notebin's technote counts per block of row ids, complete with their triggers.
-    bool hasBlockCounts() const { return hasBlockCounts_; }
-    // Whether the table has notebin's log of topic changes, complete with its triggers.
-    bool hasTopicChangeLog() const { return hasTopicChangeLog_; }
     // SQLite's count of the file's schema changes when this connection last looked.
     std::int64_t knownSchemaVersion() const { return schemaVersion_; }
     // Claims the table anew first where another computer took it over.
@@ -75,7 +71,7 @@ public:
     // Whether the connection went over to another file at the table's path
     // since the last call: the file it read was renamed over or removed.
     bool takeReplacement();
-    // Looks for indexes, block counts and the full-text index again when
+    // Looks for indexes and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
     void takeInSchemaChanges();
 
@@ -136,8 +132,6 @@ private:
     TableSchema schema_;
     TableIndexes indexes_;
     bool hasTopicSearchIndex_ = false;
-    bool hasBlockCounts_ = false;
-    bool hasTopicChangeLog_ = false;
     std::int64_t schemaVersion_ = -1;
     // One per statement text; the texts are few, as values are always bound.
     std::unordered_map<std::string, std::shared_ptr<Statement>> statements_;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "BlockCounts.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -36,17 +34,9 @@ inline std::string fill(const Numbering& numbering)
 inline const std::string rowidIndex = "CREATE INDEX NotebinById ON Notebin (Id);";
 inline const std::string gaps = "DELETE FROM Notebin WHERE Id % 7 = 3 OR Id IN (1001, 1002, 1119);";
 inline const std::string fewGaps = "DELETE FROM Notebin WHERE Id IN (1003, 1040, 1041, 1077, 1118);";
-// Row ids over many blocks of counts, below zero too.
+// Row ids far apart, below zero too.
 inline const std::string spread =
     "UPDATE Notebin SET Id = Id * 700 WHERE Id % 4 = 1; UPDATE Notebin SET Id = -Id WHERE Id % 9 = 2;";
-
-inline std::string blockCounts()
-{
-    std::string statements = std::string(BlockCounts::createSql) + "; " + BlockCounts::fillSql + "; ";
-    for (const auto* trigger : BlockCounts::triggerSql)
-        statements += std::string(trigger) + "; ";
-    return statements;
-}
 
 inline auto tables()
 {
@@ -57,9 +47,8 @@ inline auto tables()
         Numbering{"GapsWithANarrowIndex", "CREATE INDEX ByVersion ON Notebin (DelphiVersion);" + gaps},
         Numbering{"GapsWithAPartialIndexOnly", "CREATE INDEX SomeIds ON Notebin (Id) WHERE Id > 1050;" + gaps},
         Numbering{"GapsWithoutIndex", gaps},
-        Numbering{"GapsWithBlockCountsFilledAfter", rowidIndex + gaps + spread + blockCounts()},
-        Numbering{"GapsWithBlockCountsKeptByTriggers", blockCounts() + rowidIndex + gaps + spread},
-        Numbering{"GaplessWithBlockCounts", blockCounts()});
+        Numbering{"SpreadWithRowidIndex", rowidIndex + gaps + spread},
+        Numbering{"SpreadWithoutIndex", gaps + spread});
 }
 
 inline std::string nameOf(const ::testing::TestParamInfo<Numbering>& info) { return info.param.name; }

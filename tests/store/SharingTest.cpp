@@ -235,6 +235,25 @@ TEST_F(SharingTest, CancelShowsTheNeighbourOfARecordAnotherProgramDeletedMeanwhi
     EXPECT_EQ(first->recordCount(), 1);
 }
 
+// A new record shows where the record it stands ahead of stood, also once
+// another program deleted that one: counted from either end of the order.
+TEST_F(SharingTest, ANewRecordStandsWhereItsDeletedNeighbourStood)
+{
+    for (const auto& [ahead, number] : {std::pair{"A", 1}, std::pair{"C", 3}}) {
+        SCOPED_TRACE(ahead);
+        sql("DELETE FROM Notebin; INSERT INTO Notebin (Id, Topic) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+        first->refresh();
+        first->First();
+        while (first->text("Topic") != ahead)
+            first->Next();
+        first->Insert();
+        sql(std::string("DELETE FROM Notebin WHERE Topic = '") + ahead + "'");
+        first->refresh();
+        EXPECT_EQ(first->anchorNumber(), number);
+        first->Cancel();
+    }
+}
+
 TEST_F(SharingTest, AnEditedRecordThatAnotherProgramDeletedIsNoLongerStored)
 {
     first->Edit();
