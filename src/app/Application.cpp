@@ -1,10 +1,14 @@
 #include "Application.h"
 
 #include "ErrorGuard.h"
+#include "GuardedSlot.h"
 #include "MenuFlags.h"
 #include "MessageBoxes.h"
 #include "MessageLoop.h"
 #include "SysCommandEvent.h"
+#include "TableFile.h"
+
+#include <QAbstractEventDispatcher>
 
 namespace zorvane {
 
@@ -12,6 +16,10 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QString::fromLatin1(programTitle));
+    // A command is over once every event it brought is handled: its reads'
+    // snapshot ends before the program waits, at every level of modal loops.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            guardedSlot([] { TableFile::endSnapshots(); }));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

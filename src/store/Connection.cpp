@@ -36,6 +36,8 @@ Connection::Connection(const std::string& name, int flags, std::vector<std::stri
 // A statement still held elsewhere keeps the connection open until it is finalized.
 Connection::~Connection() { sqlite3_close_v2(handle_); }
 
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(handle_) == 0; }
+
 void Connection::keepLogOnClose() { sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
 
 void Connection::fail(int result) const { raiseEngineFailure(handle_, result, *context_); }

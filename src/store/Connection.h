@@ -30,6 +30,8 @@ public:
     void execute(const std::string& sql);
     std::int64_t lastInsertRowid() const;
     bool readOnly() const;
+    // Whether a transaction is open (SQLite's autocommit is off).
+    bool inTransaction() const;
     // Closing then leaves the log alone: another computer may hold the table now.
     void keepLogOnClose();
 

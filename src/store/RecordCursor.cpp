@@ -158,6 +158,8 @@ void RecordCursor::requireWritable() const
 void RecordCursor::refresh()
 {
     requireOpen();
+    // Other programs' commits show only to a new snapshot.
+    file_->endSnapshot();
     const auto version = file_->dataVersion();
     const bool replaced = file_->takeReplacement();
     if (version == dataVersion_)
@@ -218,7 +220,6 @@ void RecordCursor::reposition(const RecordKey& gone)
 std::int64_t RecordCursor::recordCount()
 {
     requireOpen();
-    refresh();
     try {
         return positions_->count();
     } catch (const EngineError&) {
@@ -229,7 +230,6 @@ std::int64_t RecordCursor::recordCount()
 std::int64_t RecordCursor::recordNumber()
 {
     requireOpen();
-    refresh();
     if (state_ == CursorState::Insert)
         return -1;
     return anchorNumber();

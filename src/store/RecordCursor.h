@@ -81,7 +81,8 @@ public:
     bool modified() const { return modified_; }
     bool readOnly() const;
 
-    // -1 when the engine cannot count.
+    // -1 when the engine cannot count. A plain read, as the record number is:
+    // other programs' changes show once refresh() has taken them in.
     std::int64_t recordCount();
     // -1 while inserting, 0 without a current record.
     std::int64_t recordNumber();

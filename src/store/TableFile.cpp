@@ -199,13 +199,21 @@ TableFile::TableFile(std::string path, Access access, Opened opened, bool readOn
 
 TableFile::~TableFile() { std::erase(openFiles(), this); }
 
+// The snapshots of them all end first: a reader would keep the log from
+// being emptied.
 void TableFile::letGoOfFilesReplacedAt(const std::string& path)
 {
     const auto name = absoluteName(path);
-    for (auto* file : std::vector(openFiles())) {
-        if (file->absolutePath_ == name)
-            file->followFileAtPath();
+    const auto atPath = identityAt(path);
+    std::vector<TableFile*> replaced;
+    for (auto* file : openFiles()) {
+        if (file->absolutePath_ == name && file->connection_ && file->identity_ != atPath)
+            replaced.push_back(file);
     }
+    for (auto* file : replaced)
+        file->endSnapshot();
+    for (auto* file : replaced)
+        file->letGoOfReplacedFile();
 }
 
 // The file at the table's path is no longer the one the connection reads:
@@ -215,7 +223,7 @@ void TableFile::letGoOfFilesReplacedAt(const std::string& path)
 void TableFile::followFileAtPath()
 {
     if (connection_ && identityAt(path_) != identity_)
-        letGoOfReplacedFile();
+        letGoOfFilesReplacedAt(path_);
 }
 
 void TableFile::letGoOfReplacedFile()
@@ -288,6 +296,7 @@ void TableFile::watchWhileImmutable(bool immutable)
 void TableFile::reopen()
 {
     auto opened = connect(path_, access_);
+    snapshotHeld_ = false;
     statements_.clear();
     connection_ = std::move(opened.connection);
     identity_ = opened.identity;
@@ -330,6 +339,7 @@ HeldStatement TableFile::statement(const std::string& sql)
 void TableFile::loseClaim()
 {
     auto failure = claim_->heldElsewhere();
+    snapshotHeld_ = false;
     statements_.clear();
     connection_->keepLogOnClose();
     connection_.reset();
@@ -354,10 +364,40 @@ void TableFile::keepClaim()
 
 void TableFile::checkBeforeWrite()
 {
+    for (auto* file : openFiles()) {
+        if (file->absolutePath_ == absolutePath_)
+            file->endSnapshot();
+    }
     keepClaim();
     followFileAtPath();
     if (claim_ && !claim_->held())
         loseClaim();
+}
+
+void TableFile::holdSnapshot()
+{
+    if (snapshotHeld_)
+        return;
+    auto& connection = this->connection();
+    if (connection.inTransaction())
+        return;  // a write under way reads what it wrote
+    connection.execute("BEGIN");
+    snapshotHeld_ = true;
+}
+
+void TableFile::endSnapshot()
+{
+    if (!snapshotHeld_)
+        return;
+    snapshotHeld_ = false;
+    if (connection_ && connection_->inTransaction())
+        connection_->execute("COMMIT");
+}
+
+void TableFile::endSnapshots()
+{
+    for (auto* file : openFiles())
+        file->endSnapshot();
 }
 
 // Claims the table anew where another computer took it over, and opens the

@@ -65,9 +65,18 @@ public:
     // program has opened or changed it. In a shared folder the claim on the
     // table is renewed here, and fails once another computer holds it.
     std::int64_t dataVersion();
-    // Fails unless this computer still holds a table in a shared folder:
-    // every write checks it first.
+    // Fails unless this computer still holds a table in a shared folder, and
+    // ends every read snapshot of the process on this table: every write
+    // checks it first, and starts from the table as it is.
     void checkBeforeWrite();
+
+    // The reads of one command see one state of the table: the first read
+    // begins a read transaction, which lasts until the command is over
+    // (endSnapshots, when the program waits for the next event), until the
+    // cursor looks for other programs' changes, or until a write.
+    void holdSnapshot();
+    void endSnapshot();
+    static void endSnapshots();
     // Whether the connection went over to another file at the table's path
     // since the last call: the file it read was renamed over or removed.
     bool takeReplacement();
@@ -125,6 +134,7 @@ private:
     std::unique_ptr<Connection> connection_;
     std::optional<FileIdentity> identity_;  // of the file the connection reads
     bool replaced_ = false;
+    bool snapshotHeld_ = false;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
     std::int64_t dataVersion_ = 0;        // ours, across connections

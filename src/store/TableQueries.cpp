@@ -4,10 +4,17 @@
 
 namespace zorvane {
 
-std::vector<Record> TableQueries::records(const SqlQuery& query)
+HeldStatement TableQueries::reading(const SqlQuery& query)
 {
+    file_.holdSnapshot();
     auto statement = file_.statement(query.sql);
     statement->bindAll(query.parameters);
+    return statement;
+}
+
+std::vector<Record> TableQueries::records(const SqlQuery& query)
+{
+    auto statement = reading(query);
     std::vector<Record> records;
     while (statement->step())
         records.push_back(CursorSql::read(*statement, file_.schema()));
@@ -27,8 +34,7 @@ std::int64_t TableQueries::integer(const SqlQuery& query) { return integers(quer
 
 std::optional<std::int64_t> TableQueries::nullableInteger(const SqlQuery& query)
 {
-    auto statement = file_.statement(query.sql);
-    statement->bindAll(query.parameters);
+    auto statement = reading(query);
     if (!statement->step() || statement->isNull(0))
         return std::nullopt;
     return statement->integer(0);
@@ -36,8 +42,7 @@ std::optional<std::int64_t> TableQueries::nullableInteger(const SqlQuery& query)
 
 std::vector<std::int64_t> TableQueries::integers(const SqlQuery& query)
 {
-    auto statement = file_.statement(query.sql);
-    statement->bindAll(query.parameters);
+    auto statement = reading(query);
     std::vector<std::int64_t> values;
     if (statement->step()) {
         for (int column = 0; column < statement->columns(); ++column)
@@ -48,16 +53,17 @@ std::vector<std::int64_t> TableQueries::integers(const SqlQuery& query)
 
 std::vector<std::int64_t> TableQueries::column(const SqlQuery& query)
 {
-    auto statement = file_.statement(query.sql);
-    statement->bindAll(query.parameters);
+    auto statement = reading(query);
     std::vector<std::int64_t> values;
     while (statement->step())
         values.push_back(statement->integer(0));
     return values;
 }
 
+// A write never runs inside a command's read snapshot.
 void TableQueries::run(const SqlQuery& query)
 {
+    file_.endSnapshot();
     auto statement = file_.statement(query.sql);
     statement->bindAll(query.parameters);
     statement->run();

@@ -11,7 +11,8 @@
 namespace zorvane {
 
 // Runs queries on a table file through its kept statements and reads what
-// they return: records (rows of CursorSql's selects), or integers.
+// they return: records (rows of CursorSql's selects), or integers. Reads
+// happen in the file's snapshot of the command under way.
 class TableQueries {
 public:
     explicit TableQueries(TableFile& file)
@@ -32,6 +33,8 @@ public:
     void run(const SqlQuery& query);
 
 private:
+    HeldStatement reading(const SqlQuery& query);
+
     TableFile& file_;
 };
 

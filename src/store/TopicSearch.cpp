@@ -3,7 +3,6 @@
 #include "JsonArray.h"
 #include "TableQueries.h"
 #include "TopicSearchIndex.h"
-#include "Transaction.h"
 #include "TrigramMatch.h"
 
 #include <algorithm>
@@ -46,7 +45,7 @@ RowFilter TopicSearch::filter()
 std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
 {
     // One snapshot: a row the index offers is there as it was when LIKE looks at it.
-    const Transaction snapshot(file_.connection(), Transaction::Kind::Read);
+    file_.holdSnapshot();
     const auto candidates = indexCandidates();
     if (!candidates)
         return std::nullopt;

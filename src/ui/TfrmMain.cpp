@@ -383,8 +383,10 @@ void TfrmMain::Timer1Timer()
     std::exception_ptr failure;
     auto count = technoteCountUnavailableText();
     try {
-        if (Table.active())
+        if (Table.active()) {
+            Table.refresh();
             count = technoteCountText(Table.recordCount());
+        }
     } catch (...) {
         failure = std::current_exception();
     }

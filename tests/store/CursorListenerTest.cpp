@@ -101,14 +101,20 @@ TEST_F(CursorListenerTest, ListenersHearOfEveryChange)
     }
 }
 
-TEST_F(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRead)
+// The count and the record number are plain reads: only a refresh (every
+// tick, and the start of every command) takes in another program's change.
+TEST_F(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRefresh)
 {
     edit.heard.clear();
-    sql("UPDATE Notebin SET Topic = 'OTHER' WHERE Id = 1");
+    sql("UPDATE Notebin SET Topic = 'OTHER' WHERE Id = 1; INSERT INTO Notebin (Topic) VALUES ('MORE')");
     EXPECT_TRUE(edit.heard.empty());
-    table.recordCount();
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.recordNumber(), 1);
+    EXPECT_TRUE(edit.heard.empty()) << "a count refreshes nothing and tells no one";
+    table.refresh();
     EXPECT_EQ(edit.heard, (std::vector<std::string>{"rows", "record"}));
     EXPECT_EQ(table.text("Topic"), "OTHER");
+    EXPECT_EQ(table.recordCount(), 3);
 }
 
 }  // namespace
@@ -123,6 +129,7 @@ TEST_F(CursorListenerTest, WhileEditingAChangeElsewhereLeavesTheShownRecordAlone
     table.setText("Technote", "typed");
     edit.heard.clear();
     sql("INSERT INTO Notebin (Topic) VALUES ('ELSEWHERE')");
+    table.refresh();
     EXPECT_EQ(table.recordCount(), 3);
     EXPECT_EQ(edit.heard, std::vector<std::string>{"rows"});
     EXPECT_EQ(table.text("Technote"), "typed");

@@ -100,6 +100,7 @@ TEST_F(ReadOnlyTest, ATableAnotherProgramHasOpenShowsItsCommits)
     auto table = openTable();
     EXPECT_EQ(table->recordCount(), 2);
     run(*writer, "INSERT INTO Notebin (Topic) VALUES ('C')");
+    table->refresh();
     EXPECT_EQ(table->recordCount(), 3);
     run(*writer, "UPDATE Notebin SET Topic = 'A2' WHERE Topic = 'A'");
     table->refresh();
@@ -118,14 +119,16 @@ TEST_F(ReadOnlyTest, ATableNobodyHadOpenShowsTheCommitsOfProgramsThatOpenItLater
     EXPECT_EQ(table->recordCount(), 2);
 
     addTechnoteElsewhere("C");
+    table->refresh();
     EXPECT_EQ(table->recordCount(), 3) << "a program that came and went";
 
     auto writer = startWriter();
     run(*writer, "INSERT INTO Notebin (Topic) VALUES ('D')");
+    table->refresh();
     EXPECT_EQ(table->recordCount(), 4) << "a program that stays";
     run(*writer, "DELETE FROM Notebin WHERE Topic = 'A'");
-    EXPECT_EQ(table->recordCount(), 3);
     table->refresh();
+    EXPECT_EQ(table->recordCount(), 3);
     EXPECT_EQ(table->text("Topic"), "B") << "the deleted first record gave way";
     expectFailure<DataSetError>([&] { table->Edit(); }, readOnlyMessage);
 }

@@ -58,6 +58,7 @@ TEST_F(SharingTest, PostsThroughOneCursorShowInTheOther)
     first->Insert();
     first->setText("Topic", "D");
     first->Post();
+    second->refresh();  // a tick
     EXPECT_EQ(second->recordCount(), 4);
     second->Last();
     EXPECT_EQ(second->text("Topic"), "D");
@@ -70,18 +71,21 @@ TEST_F(SharingTest, PostsThroughOneCursorShowInTheOther)
     EXPECT_EQ(first->text("Topic"), "D2");
 
     first->Delete();
+    second->refresh();
     EXPECT_EQ(second->recordCount(), 3);
     EXPECT_EQ(second->text("Topic"), "C") << "the deleted current record gives way to its neighbour";
 }
 
-TEST_F(SharingTest, ChangesByAnotherProgramShowAtTheNextRead)
+TEST_F(SharingTest, ChangesByAnotherProgramShowAtTheNextRefresh)
 {
     first->Next();  // B
     sql("UPDATE Notebin SET Technote = 'changed elsewhere' WHERE Topic = 'B'");
+    first->refresh();
     EXPECT_EQ(first->recordCount(), 3);
     EXPECT_EQ(first->text("Technote"), "changed elsewhere");
 
     sql("DELETE FROM Notebin WHERE Topic = 'A'");
+    first->refresh();
     EXPECT_EQ(first->recordNumber(), 1) << "the current record is kept by its key";
     EXPECT_EQ(first->text("Topic"), "B");
     EXPECT_EQ(first->recordCount(), 2);
@@ -102,6 +106,7 @@ TEST_F(SharingTest, AnEmptyTableThatGainsRecordsShowsThem)
     first->refresh();
     EXPECT_EQ(first->recordCount(), 0);
     sql("INSERT INTO Notebin (Topic) VALUES ('NEW')");
+    first->refresh();
     EXPECT_EQ(first->recordCount(), 1);
     EXPECT_EQ(first->text("Topic"), "NEW");
 }

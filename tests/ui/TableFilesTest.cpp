@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileSystemModel>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -114,6 +115,26 @@ TEST_F(TableFilesTest, TheSaveDialogInTheTablesFolderNeverReadsTheTable)
 
     const auto seen = ForeignOpens::take();
     EXPECT_TRUE(seen.empty()) << seen.front();
+}
+
+// The reads of a command share one snapshot, which ends once the program
+// waits for the next event: idle, it holds no read lock that would keep
+// another program from writing a table in SQLite's rollback journal.
+TEST_F(TableFilesTest, AnIdleProgramHoldsNoReadOfTheTable)
+{
+    form->Table.Close();
+    ASSERT_EQ(probe.execute("PRAGMA journal_mode = DELETE"), "");
+    form->Table.Open();
+    form->Timer1Timer();
+    form->DBIndex->viewport()->repaint();
+    // Everything pending handled, the event loop waits until a timer wakes it.
+    QCoreApplication::processEvents();
+    QTimer::singleShot(20, [] {});
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const auto result = ChildProcess::run({"sqlite3", path, "INSERT INTO Notebin (Topic) VALUES ('ELSEWHERE')"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    form->Timer1Timer();
+    EXPECT_EQ(form->Table.recordCount(), 3);
 }
 
 }  // namespace
