@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include "Hex.h"
 #include "ToolError.h"
 
 #include <iconv.h>
@@ -60,12 +61,6 @@ Converter openConverter(int number)
     return Converter(descriptor);
 }
 
-std::string hexByte(unsigned char byte)
-{
-    constexpr const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[byte >> 4] + digits[byte & 0xF];
-}
-
 std::string iconvToUtf8(std::string_view text, int number)
 {
     const auto converter = openConverter(number);
@@ -76,7 +71,7 @@ std::string iconvToUtf8(std::string_view text, int number)
     std::size_t outLeft = converted.size();
     if (iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
         const auto at = text.size() - inLeft;
-        throw ToolError("byte " + hexByte(static_cast<unsigned char>(text[at])) + " at offset " + std::to_string(at) +
+        throw ToolError("byte 0x" + hexDigits(text.substr(at, 1)) + " at offset " + std::to_string(at) +
                         " is not a character of code page " + std::to_string(number));
     }
     converted.resize(converted.size() - outLeft);
