@@ -2,6 +2,7 @@
 
 #include "Hex.h"
 #include "ToolError.h"
+#include "Utf8.h"
 
 #include <iconv.h>
 
@@ -19,29 +20,15 @@ constexpr std::array<char32_t, 32> windows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& text, char32_t code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 std::string windows1252ToUtf8(std::string_view text)
 {
     std::string converted;
     converted.reserve(text.size() + text.size() / 8);
     for (unsigned char byte : text) {
         if (byte >= 0x80 && byte < 0xA0)
-            appendUtf8(converted, windows1252High[byte - 0x80]);
+            utf8::append(converted, windows1252High[byte - 0x80]);
         else
-            appendUtf8(converted, byte);
+            utf8::append(converted, byte);
     }
     return converted;
 }
