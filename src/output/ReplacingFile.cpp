@@ -1,47 +1,19 @@
 #include "ReplacingFile.h"
 
+#include "DurableFile.h"
+#include "Hex.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 #include <utility>
 
 namespace zorvane {
 namespace {
 
-bool writeAll(int descriptor, std::string_view bytes, off_t offset)
-{
-    while (!bytes.empty()) {
-        const auto count = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
-        if (count < 0 && errno == EINTR)
-            continue;
-        // A write that makes no progress would only repeat itself.
-        if (count <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-        offset += count;
-    }
-    return true;
-}
-
-// Filesystems that keep nothing to flush say so; that is no failure.
-bool sync(int descriptor)
-{
-    return ::fsync(descriptor) == 0 || errno == EINVAL || errno == EROFS;
-}
-
-// Linux releases the descriptor even when close reports an interruption, and
-// the data was flushed before.
-bool closeChecked(int& descriptor)
-{
-    const int result = ::close(descriptor);
-    descriptor = -1;
-    return result == 0 || errno == EINTR;
-}
+constexpr unsigned temporaryAttempts = 100;
 
 void closeQuietly(int& descriptor) noexcept
 {
@@ -51,20 +23,7 @@ void closeQuietly(int& descriptor) noexcept
 }
 
 // The random part only spares retries: O_EXCL is what keeps a user's file safe.
-std::string temporaryName(unsigned attempt)
-{
-    std::uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        random = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(::getpid()) ^ attempt;
-    }
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string name = ".zorvane-";
-    for (int i = 0; i < 16; ++i, random >>= 4)
-        name += digits[random & 0xf];
-    return name + ".tmp";
-}
+std::string temporaryName() { return ".zorvane-" + randomHexDigits() + ".tmp"; }
 
 }  // namespace
 
@@ -168,8 +127,8 @@ ReplacingFile::Temporary ReplacingFile::createTemporary()
     // A new file gets its permissions as any created file does, umask and
     // the folder's default ACL included; an existing file's are copied later.
     const mode_t mode = exists_ ? 0600 : 0666;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        auto name = temporaryName(attempt);
+    for (unsigned attempt = 0; attempt < temporaryAttempts; ++attempt) {
+        auto name = temporaryName();
         temporary_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (temporary_ >= 0) {
             temporaryName_ = std::move(name);
@@ -215,7 +174,7 @@ void ReplacingFile::discardTemporary()
 
 bool ReplacingFile::replaceWithTemporary(std::string_view bytes)
 {
-    if (!writeAll(temporary_, bytes, 0) || !sync(temporary_) || !closeChecked(temporary_) ||
+    if (!writeAll(temporary_, bytes, 0) || !synced(temporary_) || !closeChecked(temporary_) ||
         ::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) {
         discardTemporary();
         return false;
@@ -223,7 +182,7 @@ bool ReplacingFile::replaceWithTemporary(std::string_view bytes)
     temporaryName_.clear();
     // Without this the new name may not outlast a crash; a folder that could
     // only be entered cannot be flushed and is taken as it is.
-    return !folderCanSync_ || sync(folder_);
+    return !folderCanSync_ || synced(folder_);
 }
 
 bool ReplacingFile::rewriteInPlace(std::string_view bytes)
@@ -246,7 +205,7 @@ bool ReplacingFile::rewriteInPlace(std::string_view bytes)
     }
     const auto overwritten = static_cast<std::size_t>(std::min(oldSize, newSize));
     if (!writeAll(target_, bytes.substr(0, overwritten), 0) || ::ftruncate(target_, newSize) != 0 ||
-        !sync(target_))
+        !synced(target_))
         return false;
     return closeChecked(target_);
 }

@@ -1,11 +1,11 @@
 #include "TableClaim.h"
 
 #include "Format.h"
+#include "Hex.h"
 #include "Messages.h"
 #include "TableFile.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,18 +46,6 @@ std::optional<std::string> readClaim(const std::string& tablePath, const std::st
         failOnClaimFile(tablePath, claimPath, error);
     text.resize(static_cast<std::size_t>(got));
     return text;
-}
-
-std::string newToken()
-{
-    std::uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-        random = static_cast<std::uint64_t>(secondsNow()) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-    static const char digits[] = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < 16; ++i, random >>= 4)
-        token += digits[random & 0xf];
-    return token;
 }
 
 // The running system and the mount it reaches the folder through: programs
@@ -130,7 +118,7 @@ std::unique_ptr<TableClaim> TableClaim::take(const std::string& tablePath, const
         if (created >= 0) {
             const auto now = secondsNow();
             std::unique_ptr<TableClaim> claim(
-                new TableClaim(tablePath, {self.computer, self.user, holder, newToken(), now, now}, created, timing));
+                new TableClaim(tablePath, {self.computer, self.user, holder, randomHexDigits(), now, now}, created, timing));
             if (!claim->write())
                 failOnClaimFile(tablePath, claimPath, errno);
             return claim;

@@ -2,6 +2,7 @@
 
 #include "FolderWatch.h"
 #include "Format.h"
+#include "Hex.h"
 #include "Messages.h"
 #include "TopicSearchIndex.h"
 
@@ -23,9 +24,7 @@ std::string immutableUri(const std::string& path)
     std::string uri = "file:";
     for (char c : std::filesystem::absolute(path).string()) {
         if (c == '%' || c == '?' || c == '#') {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-            uri += escaped;
+            uri += "%" + hexDigits(std::string_view(&c, 1));
         } else {
             uri += c;
         }

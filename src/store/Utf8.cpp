@@ -1,11 +1,20 @@
 #include "Utf8.h"
 
+#include <utf8.h>
+
+#include <iterator>
+
 namespace zorvane::utf8 {
 namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Bytes taken by the character starting at `at`, continuation bytes included.
+// utfcpp's iteration does not serve here: it throws on text that is not
+// well-formed, or, unchecked, counts a stray continuation byte as a character
+// and reads past a character cut short at the end.
 std::size_t characterSize(std::string_view text, std::size_t at)
 {
     std::size_t size = 1;
@@ -13,46 +22,6 @@ std::size_t characterSize(std::string_view text, std::size_t at)
         ++size;
     return size;
 }
-
-// Bytes of a well-formed character that starts with `lead`; 0 when none does.
-std::size_t wellFormedSize(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2)
-        return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    return lead < 0xF5 ? 4 : 0;
-}
-
-// Rules out overlong forms, surrogates and code points past U+10FFFF.
-bool secondByteAllowed(unsigned char lead, unsigned char second)
-{
-    switch (lead) {
-    case 0xE0:
-        return second >= 0xA0;
-    case 0xED:
-        return second < 0xA0;
-    case 0xF0:
-        return second >= 0x90;
-    case 0xF4:
-        return second < 0x90;
-    default:
-        return true;
-    }
-}
-
-bool wellFormed(std::string_view character)
-{
-    const auto lead = static_cast<unsigned char>(character[0]);
-    return wellFormedSize(lead) == character.size() &&
-           (character.size() == 1 || secondByteAllowed(lead, static_cast<unsigned char>(character[1])));
-}
-
-constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
@@ -72,36 +41,6 @@ std::vector<std::string_view> characters(std::string_view text)
     return list;
 }
 
-bool valid(std::string_view text)
-{
-    for (auto character : characters(text)) {
-        if (!wellFormed(character))
-            return false;
-    }
-    return true;
-}
-
-std::string sanitized(std::string_view text)
-{
-    if (valid(text))
-        return std::string(text);
-    std::string result;
-    for (std::size_t at = 0; at < text.size();) {
-        // A byte that starts no well-formed character is replaced alone, so
-        // the characters around it stay as they are.
-        const auto size = wellFormedSize(static_cast<unsigned char>(text[at]));
-        const auto character = text.substr(at, size);
-        if (size > 0 && characterSize(text, at) >= size && wellFormed(character)) {
-            result += character;
-            at += size;
-        } else {
-            result += replacementCharacter;
-            ++at;
-        }
-    }
-    return result;
-}
-
 std::string left(std::string_view text, std::size_t count)
 {
     std::size_t at = 0;
@@ -109,5 +48,28 @@ std::string left(std::string_view text, std::size_t count)
         at += characterSize(text, at);
     return std::string(text.substr(0, at));
 }
+
+bool valid(std::string_view text) { return ::utf8::is_valid(text.begin(), text.end()); }
+
+std::string sanitized(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (auto at = text.begin();;) {
+        const auto invalid = ::utf8::find_invalid(at, text.end());
+        result.append(at, invalid);
+        if (invalid == text.end())
+            return result;
+        // Each byte that starts no well-formed character is replaced alone,
+        // so the characters around it stay as they are. utfcpp's own
+        // replace_invalid would give one U+FFFD for a whole ill-formed run.
+        append(result, replacementCharacter);
+        at = invalid + 1;
+    }
+}
+
+char32_t codePoint(std::string_view character) { return ::utf8::peek_next(character.begin(), character.end()); }
+
+void append(std::string& text, char32_t code) { ::utf8::append(code, std::back_inserter(text)); }
 
 }  // namespace zorvane::utf8

@@ -23,4 +23,10 @@ std::string sanitized(std::string_view text);
 // The characters of the text, each as its bytes.
 std::vector<std::string_view> characters(std::string_view text);
 
+// The code point of one well-formed character.
+char32_t codePoint(std::string_view character);
+
+// Adds a code point's bytes to the text.
+void append(std::string& text, char32_t code);
+
 }  // namespace zorvane::utf8

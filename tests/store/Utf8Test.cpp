@@ -84,5 +84,22 @@ TEST(Utf8Test, ReplacesEachStrayByteAndKeepsTheCharactersAroundIt)
     }
 }
 
+TEST(Utf8Test, TurnsCodePointsIntoBytesAndBack)
+{
+    const std::pair<char32_t, std::string> cases[] = {
+        {0x41, "A"},         {0x7F, "\x7f"},          {0x80, "\xc2\x80"},
+        {0xE9, "é"},         {0x7FF, "\xdf\xbf"},     {0x800, "\xe0\xa0\x80"},
+        {0x20AC, "€"},       {0xFFFD, "\xef\xbf\xbd"}, {0x1F600, "😀"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& [code, bytes] : cases) {
+        SCOPED_TRACE(bytes);
+        std::string text = "a";
+        append(text, code);
+        EXPECT_EQ(text, "a" + bytes);
+        EXPECT_EQ(codePoint(bytes), code);
+    }
+}
+
 }  // namespace
 }  // namespace zorvane::utf8

@@ -1,6 +1,8 @@
 #include "CodePage.h"
 
+#include "Hex.h"
 #include "ToolError.h"
+#include "Utf8.h"
 
 #include <iconv.h>
 
@@ -18,29 +20,15 @@ constexpr std::array<char32_t, 32> windows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& text, char32_t code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 std::string windows1252ToUtf8(std::string_view text)
 {
     std::string converted;
     converted.reserve(text.size() + text.size() / 8);
     for (unsigned char byte : text) {
         if (byte >= 0x80 && byte < 0xA0)
-            appendUtf8(converted, windows1252High[byte - 0x80]);
+            utf8::append(converted, windows1252High[byte - 0x80]);
         else
-            appendUtf8(converted, byte);
+            utf8::append(converted, byte);
     }
     return converted;
 }
@@ -60,12 +48,6 @@ Converter openConverter(int number)
     return Converter(descriptor);
 }
 
-std::string hexByte(unsigned char byte)
-{
-    constexpr const char* digits = "0123456789ABCDEF";
-    return std::string("0x") + digits[byte >> 4] + digits[byte & 0xF];
-}
-
 std::string iconvToUtf8(std::string_view text, int number)
 {
     const auto converter = openConverter(number);
@@ -76,7 +58,7 @@ std::string iconvToUtf8(std::string_view text, int number)
     std::size_t outLeft = converted.size();
     if (iconv(static_cast<iconv_t>(converter.get()), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
         const auto at = text.size() - inLeft;
-        throw ToolError("byte " + hexByte(static_cast<unsigned char>(text[at])) + " at offset " + std::to_string(at) +
+        throw ToolError("byte 0x" + hexDigits(text.substr(at, 1)) + " at offset " + std::to_string(at) +
                         " is not a character of code page " + std::to_string(number));
     }
     converted.resize(converted.size() - outLeft);

@@ -12,6 +12,9 @@ namespace zorvane::notebin {
 // The arguments of one command: options (with or without a value) anywhere,
 // the rest positional. Throws UsageError for an option the command does not
 // know or one that lacks its value.
+//
+// Not CLI11: it cannot be told to refuse "--option=value", "--" or "-5" as
+// notebin always has, and it words a missing value its own way.
 class CommandLine {
 public:
     CommandLine(const std::vector<std::string>& arguments, const std::set<std::string>& flags,

@@ -1,18 +1,16 @@
 #include "ExportFolder.h"
 
-#include "FolderSync.h"
+#include "DurableFile.h"
+#include "Hex.h"
 #include "ToolError.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace zorvane::notebin {
 namespace {
@@ -21,16 +19,6 @@ constexpr std::size_t bufferSize = 1 << 16;
 constexpr mode_t fileMode = 0644;
 constexpr mode_t folderMode = 0777;
 constexpr unsigned nameAttempts = 100;
-
-std::string randomSuffix()
-{
-    std::uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
-        random = static_cast<std::uint64_t>(::getpid()) << 32 ^ static_cast<std::uint64_t>(::time(nullptr));
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random));
-    return text;
-}
 
 std::string withoutTrailingSlashes(std::string path)
 {
@@ -81,7 +69,7 @@ void ExportFolder::makeStage()
         }
     }
     for (unsigned attempt = 0; stage_.empty(); ++attempt) {
-        const auto stage = home + "/" + std::string(hiddenPrefix) + randomSuffix();
+        const auto stage = home + "/" + std::string(hiddenPrefix) + randomHexDigits();
         if (::mkdir(stage.c_str(), folderMode) == 0)
             stage_ = stage;
         else if (errno != EEXIST || attempt == nameAttempts)
@@ -99,6 +87,7 @@ void ExportFolder::startFile(const std::string& name)
     if (file_ < 0)
         fail(name, errno);
     names_.push_back(name);
+    written_ = 0;
 }
 
 void ExportFolder::write(std::string_view bytes)
@@ -110,15 +99,9 @@ void ExportFolder::write(std::string_view bytes)
 
 void ExportFolder::flush()
 {
-    std::string_view rest = buffer_;
-    while (!rest.empty()) {
-        const auto count = ::write(file_, rest.data(), rest.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            fail(names_.back(), count < 0 ? errno : EIO);
-        rest.remove_prefix(static_cast<std::size_t>(count));
-    }
+    if (!writeAll(file_, buffer_, written_))
+        fail(names_.back(), errno);
+    written_ += static_cast<off_t>(buffer_.size());
     buffer_.clear();
 }
 
@@ -127,11 +110,7 @@ void ExportFolder::finishFile()
     if (file_ < 0)
         return;
     flush();
-    if (!synced(file_))
-        fail(names_.back(), errno);
-    const int result = ::close(file_);
-    file_ = -1;
-    if (result != 0 && errno != EINTR)
+    if (!synced(file_) || !closeChecked(file_))
         fail(names_.back(), errno);
 }
 
@@ -145,7 +124,7 @@ void ExportFolder::publish()
         published_ = true;
         removeStage();
     } else {
-        if (::renameat2(AT_FDCWD, stage_.c_str(), AT_FDCWD, folder_.c_str(), RENAME_NOREPLACE) != 0)
+        if (!renameWithoutReplacing(stage_, folder_))
             fail("", errno);
         published_ = true;
         stage_.clear();
@@ -162,17 +141,17 @@ void ExportFolder::moveFilesIn()
         const auto from = stage_ + "/" + names_[i];
         const auto to = folder_ + "/" + names_[i];
         bool exchanged = false;
-        int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && errno == EEXIST && replace_) {
+        bool moved = renameWithoutReplacing(from, to);
+        if (!moved && errno == EEXIST && replace_) {
             // The old file goes into the stage, to be removed with it or put back.
             struct stat status {};
             if (::lstat(to.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
                 errno = EISDIR;
             else
-                result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
-            exchanged = result == 0;
+                moved = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0;
+            exchanged = moved;
         }
-        if (result != 0) {
+        if (!moved) {
             const int error = errno;
             undoMoves(i);
             fail(names_[i], error);
@@ -187,7 +166,10 @@ void ExportFolder::undoMoves(std::size_t moved)
         --moved;
         const auto from = stage_ + "/" + names_[moved];
         const auto to = folder_ + "/" + names_[moved];
-        ::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), replaced_[moved] ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+        if (replaced_[moved])
+            ::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_EXCHANGE);
+        else
+            renameWithoutReplacing(to, from);
     }
     replaced_.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace zorvane::notebin {
@@ -50,6 +51,7 @@ private:
     std::vector<std::string> names_;
     std::vector<bool> replaced_;  // per name moved in: an old file went into the stage
     int file_ = -1;
+    off_t written_ = 0;  // of the file being written
     std::string buffer_;
     bool published_ = false;
 };

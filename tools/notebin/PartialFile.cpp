@@ -1,6 +1,6 @@
 #include "PartialFile.h"
 
-#include "FolderSync.h"
+#include "DurableFile.h"
 #include "ToolError.h"
 
 #include <fcntl.h>
@@ -137,19 +137,10 @@ void PartialFile::putInPlace()
 
 void PartialFile::putInPlaceOfNothing()
 {
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) {
-            if (errno == EEXIST)
-                refuseExisting();
-            throw ToolError(target_ + ": " + std::strerror(errno));
-        }
-        // A file system that cannot rename without replacing: a hard link takes the name just as atomically.
-        if (::link(path_.c_str(), target_.c_str()) != 0) {
-            if (errno == EEXIST)
-                refuseExisting();
-            throw ToolError(target_ + ": " + std::strerror(errno));
-        }
-        ::unlink(path_.c_str());
+    if (!renameWithoutReplacing(path_, target_)) {
+        if (errno == EEXIST)
+            refuseExisting();
+        throw ToolError(target_ + ": " + std::strerror(errno));
     }
 }
 

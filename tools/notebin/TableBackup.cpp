@@ -1,7 +1,7 @@
 #include "TableBackup.h"
 
 #include "Connection.h"
-#include "FolderSync.h"
+#include "DurableFile.h"
 #include "PartialFile.h"
 #include "ProgressLine.h"
 #include "Statement.h"

@@ -1,6 +1,6 @@
 #include "TableRestore.h"
 
-#include "FolderSync.h"
+#include "DurableFile.h"
 #include "PartialFile.h"
 #include "TableBackup.h"
 #include "TableChecker.h"

@@ -30,17 +30,6 @@ constexpr std::string_view extension = ".tnt";  // what the program's save dialo
 constexpr std::string_view unsafeCharacters = "/\\:*?\"<>|";
 constexpr std::size_t filesNamedInRefusal = 3;
 
-char32_t codePoint(std::string_view character)
-{
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1)
-        return lead;
-    char32_t point = lead & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i)
-        point = point << 6 | (static_cast<unsigned char>(character[i]) & 0x3F);
-    return point;
-}
-
 // What a name cannot hold, or should not: it becomes a blank.
 bool unsafe(char32_t c) { return c < 0x20 || c == 0x7F || (c < 0x80 && unsafeCharacters.find(static_cast<char>(c)) != std::string_view::npos); }
 
@@ -63,7 +52,7 @@ std::string safeTopic(std::string_view topic, std::size_t maxBytes)
     std::string safe;
     std::size_t characters = 0;
     for (auto character : utf8::characters(text)) {
-        const auto point = codePoint(character);
+        const auto point = utf8::codePoint(character);
         if (dropped(point))
             continue;
         const std::string_view kept = unsafe(point) ? " " : character;

@@ -1,5 +1,6 @@
 #include "TechnoteJsonLines.h"
 
+#include "Hex.h"
 #include "TableSchema.h"
 #include "ToolError.h"
 #include "Utf8.h"
@@ -23,18 +24,6 @@ constexpr const char* integerKey = "integer";
 constexpr const char* realKey = "real";
 constexpr const char* blobHexKey = "blob_hex";
 constexpr char lineEnd = '\n';
-
-std::string toHex(std::string_view bytes)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0xF];
-    }
-    return hex;
-}
 
 int hexDigit(char c)
 {
@@ -90,9 +79,9 @@ Json valueJson(const FieldValue& value)
         Json operator()(double number) const { return {{realKey, realText(number)}}; }
         Json operator()(const std::string& text) const
         {
-            return plainText(text) ? Json{{textKey, text}} : Json{{textHexKey, toHex(text)}};
+            return plainText(text) ? Json{{textKey, text}} : Json{{textHexKey, hexDigits(text)}};
         }
-        Json operator()(const Blob& blob) const { return {{blobHexKey, toHex(blob.bytes)}}; }
+        Json operator()(const Blob& blob) const { return {{blobHexKey, hexDigits(blob.bytes)}}; }
     };
     return std::visit(Visitor{}, value);
 }
