@@ -44,7 +44,8 @@ std::vector<NotebinAdditions::Addition> additions()
     using Addition = NotebinAdditions::Addition;
     using Check = NotebinAdditions::Check;
     return {
-        // The full-text index first: the others' fresh pages would crowd the cache it is built in.
+        // The full-text index first (searchIndex() relies on it): the others' fresh pages would crowd the
+        // cache it is built in.
         Addition{
             .name = NotebinAdditions::searchIndexName,
             .label = "search index",
@@ -138,11 +139,7 @@ const std::vector<NotebinAdditions::Addition>& NotebinAdditions::all()
     return list;
 }
 
-const NotebinAdditions::Addition& NotebinAdditions::named(const std::string& name)
-{
-    // Only names of the list are asked for, and the tests open tables through each.
-    return *std::find_if(all().begin(), all().end(), [&](const Addition& addition) { return addition.name == name; });
-}
+const NotebinAdditions::Addition& NotebinAdditions::searchIndex() { return all().front(); }
 
 NotebinAdditions::Found NotebinAdditions::find(Connection& connection, const Addition& addition)
 {

@@ -59,7 +59,7 @@ public:
     };
 
     static const std::vector<Addition>& all();
-    static const Addition& named(const std::string& name);
+    static const Addition& searchIndex();
     static Found find(Connection& connection, const Addition& addition);
     // Whether Zorvane may use what the file holds of it.
     static bool usable(Connection& connection, const Addition& addition, bool idIsRowid);

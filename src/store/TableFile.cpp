@@ -308,8 +308,8 @@ void TableFile::readIndexes()
 {
     schemaVersion_ = schemaVersion();
     indexes_ = TableIndexes::read(*connection_, schema_);
-    const auto& searchIndex = NotebinAdditions::named(NotebinAdditions::searchIndexName);
-    hasTopicSearchIndex_ = NotebinAdditions::usable(*connection_, searchIndex, schema_.idIsRowid());
+    hasTopicSearchIndex_ =
+        NotebinAdditions::usable(*connection_, NotebinAdditions::searchIndex(), schema_.idIsRowid());
 }
 
 HeldStatement TableFile::statement(const std::string& sql)

@@ -116,7 +116,7 @@ TEST_F(NotebinToolTest, IndexRenewsTheSearchIndexOfAnEarlierNotebin)
     EXPECT_EQ(result.output, path + ": renewed NotebinTopics\n");
     EXPECT_EQ(matches(), "90001");
     EXPECT_EQ(scalar("SELECT sql FROM sqlite_schema WHERE name = 'NotebinTopicsUpdate'"),
-              NotebinAdditions::named(NotebinAdditions::searchIndexName).made->triggerSql[2]);
+              NotebinAdditions::searchIndex().made->triggerSql[2]);
     ASSERT_EQ(probe.execute("UPDATE Notebin SET rowid = 90002 WHERE Id = 90001"), "");
     EXPECT_EQ(matches(), "90002");
     EXPECT_EQ(notebin({"index", path}).output, path + ": has every index already\n");

@@ -52,7 +52,7 @@ TEST_F(TableIndexesTest, TheSearchIndexCountsOnlyWhenItAndItsTriggersAreAsNotebi
          false},
         // An earlier notebin's, which misses a row id changed by SET rowid.
         {"DROP TRIGGER NotebinTopicsUpdate; " +
-             NotebinAdditions::named(NotebinAdditions::searchIndexName).earlier.front().triggerSql[2],
+             NotebinAdditions::searchIndex().earlier.front().triggerSql[2],
          false},
     };
     for (const auto& [change, trusted] : cases) {
