@@ -4,7 +4,7 @@
 #include "Format.h"
 #include "Hex.h"
 #include "Messages.h"
-#include "TopicSearchIndex.h"
+#include "NotebinAdditions.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -316,9 +316,8 @@ void TableFile::readIndexes()
 {
     schemaVersion_ = schemaVersion();
     indexes_ = TableIndexes::read(*connection_, schema_);
-    // Both know rows by Id: only where Id is the row id are they the table's rows.
-    const bool idIsRowid = schema_.rowid() == quoteIdentifier("Id");
-    hasTopicSearchIndex_ = idIsRowid && TopicSearchIndex::inPlace(*connection_);
+    hasTopicSearchIndex_ =
+        NotebinAdditions::usable(*connection_, NotebinAdditions::searchIndex(), schema_.idIsRowid());
 }
 
 HeldStatement TableFile::statement(const std::string& sql)

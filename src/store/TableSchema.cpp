@@ -180,4 +180,6 @@ std::optional<std::size_t> TableSchema::fieldIndex(std::string_view name) const
     return std::nullopt;
 }
 
+bool TableSchema::idIsRowid() const { return rowid_ == quoteIdentifier("Id"); }
+
 }  // namespace zorvane

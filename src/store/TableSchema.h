@@ -36,6 +36,8 @@ public:
     const std::string& column(std::size_t index) const { return columns_[index]; }
     const std::string& quotedTable() const { return quotedTable_; }
     const std::string& rowid() const { return rowid_; }
+    // As in every table notebin makes; what notebin adds knows rows by Id.
+    bool idIsRowid() const;
     const std::vector<OrderColumn>& order() const { return order_; }
 
 private:

@@ -1,8 +1,8 @@
 #include "TopicSearch.h"
 
 #include "JsonArray.h"
+#include "NotebinAdditions.h"
 #include "TableQueries.h"
-#include "TopicSearchIndex.h"
 #include "TrigramMatch.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ std::optional<std::vector<std::int64_t>> TopicSearch::indexCandidates()
     const auto match = TrigramMatch::of(text_);
     if (!match)
         return std::nullopt;
-    const std::string index = TopicSearchIndex::name;
+    const std::string index = NotebinAdditions::searchIndexName;
     auto candidates = rowids("SELECT rowid FROM " + index + " WHERE " + index + " MATCH ?", {*match}, listedMatches + 1);
     if (static_cast<std::int64_t>(candidates.size()) > listedMatches)
         return std::nullopt;

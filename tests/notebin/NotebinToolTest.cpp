@@ -1,7 +1,7 @@
 #include "NotebinToolFixture.h"
+#include "EarlierNotebin.h"
+#include "NotebinAdditions.h"
 #include "Table.h"
-#include "TopicChangeLog.h"
-#include "TopicSearchIndex.h"
 #include "DeclaredTypes.h"
 #include "UnopenableFile.h"
 
@@ -37,19 +37,13 @@ TEST_F(NotebinToolTest, CreateMakesAnEmptyTechnoteTableInWalMode)
 TEST_F(NotebinToolTest, CreateIndexesTheTableForCountingAndSearching)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
-    EXPECT_EQ(column("SELECT type || ' ' || name FROM sqlite_schema WHERE type IN ('index', 'trigger') OR "
-                     "name IN ('NotebinTopics', 'NotebinBlocks', 'NotebinTopicLog') ORDER BY name"),
-              (std::vector<std::string>{"table NotebinBlocks", "trigger NotebinBlocksDelete",
-                                        "trigger NotebinBlocksInsert", "trigger NotebinBlocksMove",
-                                        "index NotebinById", "index NotebinByTopic", "table NotebinTopicLog",
-                                        "trigger NotebinTopicLogDelete", "trigger NotebinTopicLogInsert",
-                                        "trigger NotebinTopicLogTrim", "trigger NotebinTopicLogUpdate",
-                                        "table NotebinTopics",
-                                        "trigger NotebinTopicsDelete", "trigger NotebinTopicsInsert",
-                                        "trigger NotebinTopicsUpdate"}));
-    EXPECT_EQ(scalar("SELECT group_concat(Block || ':' || Technotes) FROM NotebinBlocks"),
-              scalar("SELECT '0:' || count(*) FROM Notebin"));
-    EXPECT_EQ(scalar("SELECT count(*) FROM NotebinTopicLog"), "0") << "the samples are no change to follow";
+    EXPECT_EQ(column("SELECT type || ' ' || name FROM sqlite_schema WHERE name NOT LIKE 'NotebinTopics\\_%' "
+                     "ESCAPE '\\' ORDER BY name"),
+              (std::vector<std::string>{"table Notebin", "index NotebinById", "index NotebinByTopic",
+                                        "table NotebinTopics", "trigger NotebinTopicsDelete",
+                                        "trigger NotebinTopicsInsert", "trigger NotebinTopicsUpdate",
+                                        "table sqlite_sequence"}))
+        << "nothing else";
     for (const char* text : {"THE", "ING", "TION"}) {
         EXPECT_EQ(scalar(std::string("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"") +
                          text + "\"'"),
@@ -67,7 +61,7 @@ struct Unindexed {
     const char* ddl;
     const char* added;
     std::vector<std::string> indexes;
-    const char* topicLog;  // what check then says of it
+    const char* searchIndex;  // what check then says of it
 };
 
 void PrintTo(const Unindexed& value, std::ostream* out) { *out << value.name; }
@@ -83,13 +77,12 @@ TEST_P(IndexCommandTest, AddsTheIndexesATableLacksOnceAndKeepsItsTechnotes)
     auto result = notebin({"index", path});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, path + ": added " + GetParam().added + "\n");
-    EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name IN ('NotebinTopics', "
-                     "'NotebinBlocks', 'NotebinTopicLog') ORDER BY name"),
+    EXPECT_EQ(column("SELECT name FROM sqlite_schema WHERE type = 'index' OR name = 'NotebinTopics' ORDER BY name"),
               GetParam().indexes);
     EXPECT_EQ(tableContent(), before);
     const auto check = notebin({"check", path});
     EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_NE(check.output.find(GetParam().topicLog), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find(GetParam().searchIndex), std::string::npos) << check.output;
     result = notebin({"index", path});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, path + ": has every index already\n");
@@ -100,19 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Unindexed{"KeyedById", "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, "
                                "TechnoteSource, Technote)",
-                  "NotebinTopics, NotebinById, NotebinBlocks, NotebinTopicLog, NotebinByTopic",
-                  {"NotebinBlocks", "NotebinById", "NotebinByTopic", "NotebinTopicLog", "NotebinTopics"},
-                  "topic log: NotebinTopicLog keeps the last changes of topics"},
+                  "NotebinTopics, NotebinById, NotebinByTopic", {"NotebinById", "NotebinByTopic", "NotebinTopics"},
+                  "search index: NotebinTopics matches the table\n"},
         Unindexed{"WithoutId", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
-                  "NotebinByTopic", {"NotebinByTopic"}, "topic log: none"}),
+                  "NotebinByTopic", {"NotebinByTopic"}, "search index: none\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An earlier notebin's update trigger missed SET rowid, so its index may lack rows.
 TEST_F(NotebinToolTest, IndexRenewsTheSearchIndexOfAnEarlierNotebin)
 {
     ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
-    ASSERT_EQ(probe.execute(std::string("DROP TRIGGER NotebinTopicsUpdate; ") + TopicSearchIndex::outdatedUpdateSql +
-                            "; UPDATE Notebin SET rowid = 90000, Topic = 'A ZEBRA MOVED' WHERE Id = 1"),
+    ASSERT_EQ(probe.execute(EarlierNotebin::searchIndexUpdate +
+                            "UPDATE Notebin SET rowid = 90000, Topic = 'A ZEBRA MOVED' WHERE Id = 1"),
               "");
     const auto matches = [&] {
         return scalar("SELECT group_concat(rowid) FROM NotebinTopics WHERE NotebinTopics MATCH '\"ZEBRA MOVED\"'");
@@ -121,10 +113,10 @@ TEST_F(NotebinToolTest, IndexRenewsTheSearchIndexOfAnEarlierNotebin)
     EXPECT_NE(matches(), "90001") << "the outdated trigger misses the move";
     const auto result = notebin({"index", path});
     EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.output, path + ": added NotebinTopics\n");
+    EXPECT_EQ(result.output, path + ": renewed NotebinTopics\n");
     EXPECT_EQ(matches(), "90001");
     EXPECT_EQ(scalar("SELECT sql FROM sqlite_schema WHERE name = 'NotebinTopicsUpdate'"),
-              TopicSearchIndex::triggerSql[2]);
+              NotebinAdditions::searchIndex().made->triggerSql[2]);
     ASSERT_EQ(probe.execute("UPDATE Notebin SET rowid = 90002 WHERE Id = 90001"), "");
     EXPECT_EQ(matches(), "90002");
     EXPECT_EQ(notebin({"index", path}).output, path + ": has every index already\n");
@@ -337,78 +329,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "notebin index"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The block counts and the topic log, kept by triggers.
-class CheckTriggerKeptTableTest : public NotebinToolTest, public ::testing::WithParamInterface<SearchIndex> {};
-
-TEST_P(CheckTriggerKeptTableTest, ReportsWhatItFound)
-{
-    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
-    ASSERT_EQ(probe.execute(GetParam().statements), "");
-    const auto result = notebin({"check", path});
-    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
-    EXPECT_NE(result.output.find(GetParam().finding), std::string::npos) << result.output;
-}
-
-const std::string withoutBlocks = "DROP TRIGGER NotebinBlocksInsert; DROP TRIGGER NotebinBlocksDelete; "
-                                  "DROP TRIGGER NotebinBlocksMove; DROP TABLE NotebinBlocks;";
-
-INSTANTIATE_TEST_SUITE_P(
-    Counts, CheckTriggerKeptTableTest,
-    ::testing::Values(
-        SearchIndex{"MadeByCreate", "", 0, "block counts: NotebinBlocks match the table"},
-        SearchIndex{"KeptInStepByTriggers",
-                    "INSERT INTO Notebin (Id, Topic) VALUES (5000, 'FAR'), (-2, 'BELOW'); DELETE FROM Notebin "
-                    "WHERE Id = 7; UPDATE Notebin SET Id = 3000 WHERE Id = 8;",
-                    0, "block counts: NotebinBlocks match the table"},
-        SearchIndex{"None", withoutBlocks, 0, "block counts: none"},
-        SearchIndex{"TableDroppedTriggersLeft", "DROP TABLE NotebinBlocks", 1,
-                    "block counts: NotebinBlocks is gone but triggers that write to it are left, so changing "
-                    "technotes fails: drop NotebinBlocksDelete, NotebinBlocksInsert, NotebinBlocksMove and run "
-                    "notebin index"},
-        SearchIndex{"Changed", "UPDATE NotebinBlocks SET Technotes = 1", 1,
-                    "block counts: NotebinBlocks do not match the table in 1 blocks"},
-        SearchIndex{"RowAddedWithoutThem", "DROP TRIGGER NotebinBlocksInsert; INSERT INTO Notebin (Id) VALUES (9999)",
-                    1, "block counts: NotebinBlocks or its triggers are not as notebin makes them"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-const std::string withoutLog = "DROP TRIGGER NotebinTopicLogInsert; DROP TRIGGER NotebinTopicLogDelete; "
-                               "DROP TRIGGER NotebinTopicLogUpdate; DROP TRIGGER NotebinTopicLogTrim; "
-                               "DROP TABLE NotebinTopicLog;";
-
-std::string logTriggers()
-{
-    std::string statements;
-    for (const auto* trigger : TopicChangeLog::triggerSql)
-        statements += std::string(trigger) + ";";
-    return statements;
-}
-
-const char* const logNotAsMade = "topic log: NotebinTopicLog or its triggers are not as notebin makes them; Zorvane "
-                                 "does not use them: drop NotebinTopicLog and its triggers and run notebin index";
-
-INSTANTIATE_TEST_SUITE_P(
-    Logs, CheckTriggerKeptTableTest,
-    ::testing::Values(
-        SearchIndex{"MadeByCreate", "", 0, "topic log: NotebinTopicLog keeps the last changes of topics"},
-        SearchIndex{"AfterChanges",
-                    "UPDATE Notebin SET Topic = 'RENAMED' WHERE Id = 3; DELETE FROM Notebin WHERE Id = 4;",
-                    0, "topic log: NotebinTopicLog keeps the last changes of topics"},
-        SearchIndex{"None", withoutLog, 0, "topic log: none"},
-        SearchIndex{"TableDroppedTriggersLeft", "DROP TABLE NotebinTopicLog", 1,
-                    "topic log: NotebinTopicLog is gone but triggers that write to it are left, so changing "
-                    "technotes fails: drop NotebinTopicLogDelete, NotebinTopicLogInsert, NotebinTopicLogUpdate and run "
-                    "notebin index"},
-        SearchIndex{"TrimDropped", "DROP TRIGGER NotebinTopicLogTrim", 1, logNotAsMade},
-        SearchIndex{"UpdateTriggerMissesId",
-                    "DROP TRIGGER NotebinTopicLogUpdate; CREATE TRIGGER NotebinTopicLogUpdate AFTER UPDATE OF Topic ON "
-                    "Notebin BEGIN INSERT INTO NotebinTopicLog (Id) VALUES (new.Id); END",
-                    1, logNotAsMade},
-        SearchIndex{"TableOfAnotherShape",
-                    withoutLog + "CREATE TABLE NotebinTopicLog (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Id INTEGER);" +
-                        logTriggers(),
-                    1, logNotAsMade}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
@@ -467,15 +387,16 @@ TEST_F(NotebinToolTest, HelpSaysWhatEachCommandDoes)
     EXPECT_NE(overview.output.find("notebin restore BACKUP TABLE"), std::string::npos);
     EXPECT_NE(overview.output.find("notebin --version"), std::string::npos);
     const std::pair<const char*, std::vector<const char*>> commands[] = {
-        {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinBlocks", "NotebinTopicLog",
-                    "NotebinByTopic", "NotebinTopics", "triggers"}},
-        {"check", {"number of technotes", "search index", "block counts", "topic log"}},
+        {"create", {"never overwritten", "notebin-partial", "NotebinById", "NotebinByTopic", "NotebinTopics",
+                    "three triggers", "nothing\nelse"}},
+        {"check", {"number of technotes", "search index", "earlier notebin", "block counts", "topic log",
+                   "notebin index removes them", "no fault"}},
         {"import", {"extracted technote file", "Windows-1252", "Paradox table", "code page", "cut", "wrap",
                     "keeps those line breaks", "one transaction", "--dry-run"}},
         {"export", {"record number", "--force", "never overwritten", "CR LF", "technote source"}},
         {"generate", {"--seed", "3 to 12 words", "as notebin create does"}},
-        {"index", {"NotebinById", "NotebinBlocks", "NotebinTopicLog", "NotebinByTopic", "NotebinTopics", "row id",
-                   "left alone"}},
+        {"index", {"NotebinById", "NotebinByTopic", "NotebinTopics", "row id", "renews", "removes", "NotebinBlocks",
+                   "NotebinTopicLog", "left alone", "a line each"}},
         {"backup", {"while Zorvane", "one read transaction", "-wal", "never overwritten", "notebin check",
                     "close Zorvane", "notebin restore"}},
         {"restore", {"whole", "TABLE-shm", "TABLE.lck", "notebin check", "integrity", "notebin-partial", "TABLE-wal",

@@ -1,6 +1,6 @@
+#include "NotebinAdditions.h"
 #include "StoreTest.h"
 #include "TableFile.h"
-#include "TopicSearchIndex.h"
 
 namespace zorvane::test {
 namespace {
@@ -50,8 +50,10 @@ TEST_F(TableIndexesTest, TheSearchIndexCountsOnlyWhenItAndItsTriggersAreAsNotebi
         {"DROP TRIGGER NotebinTopicsUpdate; CREATE TRIGGER NotebinTopicsUpdate AFTER UPDATE OF Topic ON Notebin "
          "BEGIN SELECT 1; END",
          false},
-        // It misses a row id changed by SET rowid.
-        {std::string("DROP TRIGGER NotebinTopicsUpdate; ") + TopicSearchIndex::outdatedUpdateSql, false},
+        // An earlier notebin's, which misses a row id changed by SET rowid.
+        {"DROP TRIGGER NotebinTopicsUpdate; " +
+             NotebinAdditions::searchIndex().earlier.front().triggerSql[2],
+         false},
     };
     for (const auto& [change, trusted] : cases) {
         SCOPED_TRACE(change);

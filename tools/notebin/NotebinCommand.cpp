@@ -1,5 +1,6 @@
 #include "NotebinCommand.h"
 
+#include "CommaSeparated.h"
 #include "CommandLine.h"
 #include "PartialFile.h"
 #include "ProgressLine.h"
@@ -48,7 +49,7 @@ constexpr const char* overview =
     "                                    DIR/technotes.jsonl, or each to a file\n"
     "  notebin generate TABLE --count N [--seed S]\n"
     "                                    make a new table of synthetic technotes\n"
-    "  notebin index TABLE               give a table the indexes it lacks\n"
+    "  notebin index TABLE               give a table what create makes now\n"
     "  notebin backup TABLE FILE         copy a table, even while Zorvane saves\n"
     "                                    in it\n"
     "  notebin restore BACKUP TABLE      put a backup in place of a table that\n"
@@ -73,26 +74,30 @@ constexpr const char* createHelp =
     "(kill -9, a power cut) leaves that file, which notebin check and the\n"
     "next create or generate recognise; it can be deleted.\n"
     "\n"
-    "The table gets the indexes that keep Zorvane quick with many technotes:\n"
-    "NotebinById (counts and record numbers), NotebinBlocks (the technotes\n"
-    "in each block of 1,024 row ids, for the same), NotebinTopicLog (the row\n"
-    "ids of the last 65,536 changes of topics, from which Zorvane's copy of\n"
-    "the topics learns what other programs changed), NotebinByTopic\n"
-    "(searches) and the full-text index of topics NotebinTopics. The triggers\n"
-    "that come with NotebinBlocks, NotebinTopicLog and NotebinTopics keep them\n"
-    "in step with every change, whatever program makes it.\n";
+    "The table gets what keeps Zorvane quick with many technotes, and nothing\n"
+    "else: NotebinById, an index by Id (counts and record numbers),\n"
+    "NotebinByTopic, an index by Topic (searches), and NotebinTopics, the\n"
+    "trigram full-text index of topics (rare words), with the three triggers\n"
+    "that keep it in step with every change, whatever program makes it.\n";
 
 constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"
     "\n"
     "Reads the table file at PATH without changing it and reports its fields,\n"
-    "its record order, SQLite's integrity check, the number of technotes and\n"
-    "whether the search index NotebinTopics and the block counts\n"
-    "NotebinBlocks, when the file has them, match the table, and whether the\n"
-    "topic log NotebinTopicLog and its triggers are as notebin makes them\n"
-    "(Zorvane follows it only then). A file a killed notebin left unfinished\n"
-    "(PATH.notebin-partial-N) is said to be one.\n"
-    "Exit code 0 when the table is healthy, 1 when it is not or cannot be read.\n";
+    "its record order, SQLite's integrity check, the number of technotes and,\n"
+    "for each of NotebinTopics, NotebinById and NotebinByTopic, whether it is\n"
+    "there as notebin makes it now, as an earlier notebin made it (notebin\n"
+    "index renews it) or changed by hand, and whether the search index\n"
+    "NotebinTopics matches the table. Of a table an earlier notebin made it\n"
+    "says that the block counts NotebinBlocks and the topic log\n"
+    "NotebinTopicLog are no longer used, though their triggers still run on\n"
+    "every change, and that notebin index removes them. A file a killed\n"
+    "notebin left unfinished (PATH.notebin-partial-N) is said to be one.\n"
+    "Exit code 0 when the table is healthy, 1 when it is not or cannot be\n"
+    "read: a search index that does not match the table, or triggers left\n"
+    "writing to a table that is gone, which make every change fail. What\n"
+    "notebin index would renew or remove is no fault: Zorvane works on such\n"
+    "a table as it is.\n";
 
 constexpr const char* importHelp =
     "Usage: notebin import TABLE SOURCE... [--dry-run] [--code-page N]\n"
@@ -206,17 +211,25 @@ constexpr const char* generateHelp =
 constexpr const char* indexHelp =
     "Usage: notebin index TABLE\n"
     "\n"
-    "Gives the existing table file TABLE the indexes notebin create makes and\n"
-    "it lacks, in one transaction: NotebinByTopic, and where the table's row id\n"
-    "is the field Id (as in every table notebin makes) NotebinById, the block\n"
-    "counts NotebinBlocks, the topic log NotebinTopicLog (empty at first) and\n"
-    "the full-text index of topics NotebinTopics, the last three with the\n"
-    "triggers that keep them in step. Zorvane works without them; with them a\n"
-    "large table counts, numbers its records and searches quickly. Indexes\n"
-    "already there are left alone, but for a full-text index made by an earlier\n"
-    "notebin, whose update trigger missed a row id changed by SET rowid: it\n"
-    "gets today's trigger and is rebuilt. On a terminal a line shows how many\n"
-    "of them are built.\n";
+    "Gives the existing table file TABLE what notebin create makes now, in one\n"
+    "transaction:\n"
+    "\n"
+    "  it adds what the table lacks: NotebinByTopic, and where the table's row\n"
+    "    id is the field Id (as in every table notebin makes) NotebinById and\n"
+    "    the full-text index of topics NotebinTopics with its three triggers;\n"
+    "  it renews what an earlier notebin made: a full-text index whose update\n"
+    "    trigger missed a row id changed by SET rowid gets today's trigger and\n"
+    "    is rebuilt;\n"
+    "  it removes what earlier notebins made and Zorvane no longer uses, whose\n"
+    "    triggers ran on every change: the block counts NotebinBlocks and the\n"
+    "    topic log NotebinTopicLog, with their triggers.\n"
+    "\n"
+    "It says what it added, renewed and removed, a line each. What is there as\n"
+    "notebin makes it is left alone, and so is what no notebin made (an index\n"
+    "or a trigger changed by hand under one of these names): notebin check says\n"
+    "what to do with it. Zorvane works without them; with them a large table\n"
+    "counts, numbers its records and searches quickly. On a terminal a line\n"
+    "shows how many of them are done.\n";
 
 constexpr const char* backupHelp =
     "Usage: notebin backup TABLE FILE\n"
@@ -374,6 +387,24 @@ int generate(const std::vector<std::string>& arguments, std::ostream& out, std::
     return exitSuccess;
 }
 
+// What index did: what it added, renewed, removed and left as it was, a line each.
+std::vector<std::string> indexLines(const TableIndexBuilder::Changes& changes)
+{
+    std::vector<std::string> lines;
+    if (!changes.added.empty())
+        lines.push_back("added " + commaSeparated(changes.added));
+    if (!changes.renewed.empty())
+        lines.push_back("renewed " + commaSeparated(changes.renewed));
+    for (const auto& removal : changes.removed)
+        lines.push_back("removed the " + removal.label + " " + removal.name + ", no longer used" +
+                        (removal.triggers.empty() ? "" : ", and its triggers " + commaSeparated(removal.triggers)));
+    for (const auto& name : changes.leftAsTheyAre)
+        lines.push_back("left " + name + " as it is: not as notebin makes it (see notebin check)");
+    if (lines.empty())
+        lines.push_back("has every index already");
+    return lines;
+}
+
 int index(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {});
@@ -385,17 +416,15 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
         throw ToolError(path + ": the file cannot be written");
     ProgressLine progress(err, "notebin index: ", ProgressLine::onTerminal(), 0, "indexes");
     Transaction transaction(file->connection());
-    const auto added = TableIndexBuilder::addMissing(file->connection(), file->schema().rowid() == quoteIdentifier("Id"),
-                                                     [&](std::size_t built, std::size_t total) {
-                                                         progress.setTotal(total);
-                                                         progress.advanceTo(built);
-                                                     });
+    const auto changes = TableIndexBuilder::update(file->connection(), file->schema().idIsRowid(),
+                                                   [&](std::size_t done, std::size_t total) {
+                                                       progress.setTotal(total);
+                                                       progress.advanceTo(done);
+                                                   });
     transaction.commit();
     progress.clear();
-    std::string list;
-    for (const auto& name : added)
-        list += (list.empty() ? "" : ", ") + name;
-    out << path << ": " << (added.empty() ? "has every index already" : "added " + list) << "\n";
+    for (const auto& said : indexLines(changes))
+        out << path << ": " << said << "\n";
     return exitSuccess;
 }
 

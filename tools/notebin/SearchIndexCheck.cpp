@@ -1,7 +1,7 @@
 #include "SearchIndexCheck.h"
 
+#include "CommaSeparated.h"
 #include "TableSchema.h"
-#include "TriggerKeptTable.h"
 
 #include "Statement.h"
 #include <sqlite3.h>
@@ -19,11 +19,11 @@ constexpr const char* freshIndex = "zorvane_check_index";
 constexpr const char* storedEntries = "zorvane_check_stored";
 constexpr const char* freshEntries = "zorvane_check_fresh";
 
-std::optional<std::string> indexSql(Connection& connection)
+std::optional<std::string> indexSql(Connection& connection, const std::string& indexName)
 {
     Statement query(connection, "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ? "
                                       "COLLATE NOCASE");
-    query.bind(1, std::string(SearchIndexCheck::indexName));
+    query.bind(1, indexName);
     if (!query.step())
         return std::nullopt;
     return query.text(0);
@@ -87,19 +87,11 @@ std::optional<std::string> takeOption(std::vector<std::string>& arguments, std::
     return std::nullopt;
 }
 
-std::string joined(const std::vector<std::string>& parts)
-{
-    std::string text;
-    for (const auto& part : parts)
-        text += (text.empty() ? "" : ", ") + part;
-    return text;
-}
-
-std::vector<std::string> indexColumns(Connection& connection)
+std::vector<std::string> indexColumns(Connection& connection, const std::string& indexName)
 {
     std::vector<std::string> columns;
     Statement query(connection, "SELECT name FROM pragma_table_info(?)");
-    query.bind(1, std::string(SearchIndexCheck::indexName));
+    query.bind(1, indexName);
     while (query.step())
         columns.push_back(quoteIdentifier(query.text(0)));
     return columns;
@@ -163,22 +155,21 @@ void dropCheckTables(Connection& connection)
 
 }  // namespace
 
-SearchIndexCheck::Result SearchIndexCheck::run(Connection& connection)
+CheckFinding SearchIndexCheck::run(Connection& connection, const std::string& indexName)
 {
-    const auto sql = indexSql(connection);
+    const auto sql = indexSql(connection, indexName);
     if (!sql)
-        return TriggerKeptTable::triggersLeft(connection, "search index", indexName)
-            .value_or(Result{true, "search index: none"});
+        return {true, indexName + " is no table; nothing to compare"};
     auto arguments = moduleArguments(*sql);
     const auto content = takeOption(arguments, "content");
     const auto contentRowid = takeOption(arguments, "content_rowid").value_or("rowid");
     if (!content || content->empty())
-        return {true, std::string("search index: ") + indexName + " keeps its own text; nothing to compare"};
+        return {true, indexName + " keeps its own text; nothing to compare"};
 
-    const auto columns = joined(indexColumns(connection));
+    const auto columns = commaSeparated(indexColumns(connection, indexName));
     dropCheckTables(connection);
     const std::string create = "CREATE VIRTUAL TABLE temp.";
-    connection.execute(create + freshIndex + " USING fts5(" + joined(arguments) + ")");
+    connection.execute(create + freshIndex + " USING fts5(" + commaSeparated(arguments) + ")");
     connection.execute(std::string("INSERT INTO temp.") + freshIndex + " (rowid, " + columns + ") SELECT " +
                   quoteIdentifier(contentRowid) + ", " + columns + " FROM main." + quoteIdentifier(*content));
     connection.execute(create + storedEntries + " USING fts5vocab(main, " + quoteIdentifier(indexName) + ", instance)");
@@ -189,11 +180,10 @@ SearchIndexCheck::Result SearchIndexCheck::run(Connection& connection)
     const auto fresh = fingerprint(connection, freshEntries);
     dropCheckTables(connection);
     if (stored == fresh)
-        return {true, std::string("search index: ") + indexName + " matches the table"};
-    return {false, std::string("search index: ") + indexName + " does not match the table (index entries: " +
-                       std::to_string(stored.entries) + ", from the table: " + std::to_string(fresh.entries) +
-                       "); rebuild it with INSERT INTO " + indexName +
-                       "(" + indexName + ") VALUES('rebuild')"};
+        return {true, indexName + " matches the table"};
+    return {false, indexName + " does not match the table (index entries: " + std::to_string(stored.entries) +
+                       ", from the table: " + std::to_string(fresh.entries) + "); rebuild it with INSERT INTO " +
+                       indexName + "(" + indexName + ") VALUES('rebuild')"};
 }
 
 }  // namespace zorvane::notebin

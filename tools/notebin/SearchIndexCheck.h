@@ -8,19 +8,16 @@
 
 namespace zorvane::notebin {
 
-// Whether the search index of a table file (the FTS5 table NotebinTopics,
-// kept from table Notebin by triggers) still matches the table. It works on
-// a read-only connection: FTS5's own integrity check would have to write, so
-// the index's entries are compared with those of a fresh index built in the
-// connection's temporary database from the table's current text.
+// Whether a full-text index of a table file, kept from table Notebin by
+// triggers, still matches the table. It works on a read-only connection:
+// FTS5's own integrity check would have to write, so the index's entries are
+// compared with those of a fresh index built in the connection's temporary
+// database from the table's current text.
 class SearchIndexCheck {
 public:
-    static constexpr const char* indexName = "NotebinTopics";
-
-    using Result = CheckFinding;
-
-    // SQLite failures come out as EngineError.
-    static Result run(Connection& connection);
+    // The finding names the index but not what it is for. SQLite failures
+    // come out as EngineError.
+    static CheckFinding run(Connection& connection, const std::string& indexName);
 };
 
 }  // namespace zorvane::notebin

@@ -1,11 +1,9 @@
 #include "TableChecker.h"
 
-#include "BlockCountsCheck.h"
+#include "AdditionsCheck.h"
 #include "EngineError.h"
 #include "PartialFile.h"
-#include "SearchIndexCheck.h"
 #include "TableFile.h"
-#include "TopicLogCheck.h"
 
 #include "Statement.h"
 
@@ -56,13 +54,11 @@ CheckReport TableChecker::check(const std::string& path)
         report.technotes = count.integer(0);
         count.reset();
         report.findings.push_back("technotes: " + std::to_string(report.technotes));
-        const auto index = SearchIndexCheck::run(file->connection());
-        report.findings.push_back(index.finding);
-        const auto blocks = BlockCountsCheck::run(file->connection());
-        report.findings.push_back(blocks.finding);
-        const auto log = TopicLogCheck::run(file->connection());
-        report.findings.push_back(log.finding);
-        report.healthy = problems.empty() && index.healthy && blocks.healthy && log.healthy;
+        report.healthy = problems.empty();
+        for (const auto& addition : AdditionsCheck::run(file->connection(), file->schema().idIsRowid())) {
+            report.findings.push_back(addition.finding);
+            report.healthy = report.healthy && addition.healthy;
+        }
     } catch (const EngineError& e) {
         for (const auto& line : e.lines())
             report.findings.push_back(line);

@@ -14,9 +14,8 @@ struct CheckReport {
 };
 
 // Reads a table file without changing it: its structure as the program
-// needs it, SQLite's integrity check, the number of technotes, whether the
-// search index and the block counts (when there are) match the table and
-// whether the topic log is as notebin makes it.
+// needs it, SQLite's integrity check, the number of technotes and what it
+// holds of what notebin adds (AdditionsCheck).
 class TableChecker {
 public:
     static CheckReport check(const std::string& path);

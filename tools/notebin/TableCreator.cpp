@@ -25,7 +25,7 @@ void fill(Connection& connection, const TableCreator::Source& next)
     Technote technote;
     while (next(technote))
         inserter.insert(technote);
-    TableIndexBuilder::addMissing(connection, true);
+    TableIndexBuilder::update(connection, true);
     transaction.commit();
 }
 

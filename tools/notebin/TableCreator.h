@@ -9,10 +9,10 @@
 namespace zorvane::notebin {
 
 // Makes a new technote table file: table Notebin with a hidden row identity
-// that VACUUM cannot renumber, generous field widths, no required field, the
-// indexes of TableIndexBuilder and WAL journal mode. Never overwrites a file;
-// built under a temporary name (PartialFile), so that a failed or interrupted
-// run leaves nothing under the table's name.
+// that VACUUM cannot renumber, generous field widths, no required field, what
+// notebin adds to it (TableIndexBuilder) and WAL journal mode. Never
+// overwrites a file; built under a temporary name (PartialFile), so that a
+// failed or interrupted run leaves nothing under the table's name.
 class TableCreator {
 public:
     static constexpr const char* createTableSql =

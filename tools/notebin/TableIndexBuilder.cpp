@@ -1,11 +1,8 @@
 #include "TableIndexBuilder.h"
 
-#include "BlockCounts.h"
+#include "NotebinAdditions.h"
 #include "Statement.h"
 #include "TableSchema.h"
-#include "TopicChangeLog.h"
-#include "TopicSearchIndex.h"
-
 
 #include <functional>
 #include <string>
@@ -13,23 +10,12 @@
 namespace zorvane::notebin {
 namespace {
 
+using Addition = NotebinAdditions::Addition;
+using State = NotebinAdditions::State;
+
 // Indexing a million topics needs room: with SQLite's few megabytes of cache
 // the full-text index alone takes a minute, with this some seconds.
 constexpr int buildCacheKiB = 256 * 1024;
-// How much the full-text index gathers before it writes a segment: fewer,
-// larger segments spare it merging them again and again, but they must stay
-// well inside the cache.
-constexpr int buildHashBytes = 64 * 1024 * 1024;
-constexpr int defaultHashBytes = 1024 * 1024;
-
-void setIndexOption(Connection& connection, const char* option, int value)
-{
-    const std::string index = TopicSearchIndex::name;
-    Statement set(connection, "INSERT INTO " + index + "(" + index + ", rank) VALUES (?, ?)");
-    set.bind(1, std::string(option));
-    set.bind(2, std::int64_t{value});
-    set.run();
-}
 
 int cacheSize(Connection& connection)
 {
@@ -38,93 +24,69 @@ int cacheSize(Connection& connection)
     return static_cast<int>(query.integer(0));
 }
 
-void buildTopicSearchIndex(Connection& connection)
-{
-    const std::string index = TopicSearchIndex::name;
-    connection.execute(TopicSearchIndex::createSql);
-    setIndexOption(connection, "hashsize", buildHashBytes);
-    connection.execute("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
-    setIndexOption(connection, "hashsize", defaultHashBytes);
-    for (const auto* trigger : TopicSearchIndex::triggerSql)
-        connection.execute(trigger);
-}
-
-// The index of an earlier notebin gets today's update trigger, and is
-// rebuilt: rows whose row id changed since are missing from it.
-void renewTopicSearchIndex(Connection& connection)
-{
-    const std::string index = TopicSearchIndex::name;
-    connection.execute("DROP TRIGGER NotebinTopicsUpdate");
-    connection.execute(TopicSearchIndex::triggerSql[2]);
-    connection.execute("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
-}
-
 // Filled in one pass, then kept by its triggers.
-void buildBlockCounts(Connection& connection)
+void make(Connection& connection, const NotebinAdditions::Form& form, const std::vector<std::string>& fillSql)
 {
-    connection.execute(BlockCounts::createSql);
-    connection.execute(BlockCounts::fillSql);
-    for (const auto* trigger : BlockCounts::triggerSql)
+    connection.execute(form.createSql);
+    for (const auto& fill : fillSql)
+        connection.execute(fill);
+    for (const auto& trigger : form.triggerSql)
         connection.execute(trigger);
 }
 
-// Empty: a copy of the topics made later starts from its newest entry, so
-// changes before the log began concern no one.
-void buildTopicChangeLog(Connection& connection)
+void remove(Connection& connection, const Addition& addition, const NotebinAdditions::Found& found)
 {
-    connection.execute(TopicChangeLog::createSql);
-    for (const auto* trigger : TopicChangeLog::triggerSql)
-        connection.execute(trigger);
+    for (const auto& trigger : found.triggers)
+        connection.execute("DROP TRIGGER " + quoteIdentifier(trigger));
+    connection.execute("DROP " + *found.objectType + " " + quoteIdentifier(addition.name));
 }
 
-bool exists(Connection& connection, const std::string& name)
-{
-    Statement query(connection, "SELECT count(*) FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
-    query.bind(1, name);
-    query.step();
-    return query.integer(0) > 0;
-}
+using Steps = std::vector<std::function<void()>>;
 
-void createIndex(Connection& connection, const std::string& name, const char* column)
+// What the table holds of `addition` and what notebin makes now, reconciled
+// in steps: noted in `changes` now, run later.
+void plan(Connection& connection, const Addition& addition, bool idIsRowid, TableIndexBuilder::Changes& changes,
+          Steps& steps)
 {
-    connection.execute("CREATE INDEX " + name + " ON " + std::string(TableSchema::tableName) + " (" + column + ")");
+    const auto found = NotebinAdditions::find(connection, addition);
+    const bool makeable = addition.made && (idIsRowid || !addition.needsIdAsRowid);
+    if (found.state == State::Altered) {
+        changes.leftAsTheyAre.push_back(addition.name);
+    } else if (found.state == State::Earlier && addition.withdrawn()) {
+        changes.removed.push_back({addition.label, addition.name, found.triggers});
+        steps.push_back([&connection, &addition, found] { remove(connection, addition, found); });
+    } else if (found.state == State::Earlier && makeable) {
+        // Rows an earlier form missed are in the index only once it is built again.
+        changes.renewed.push_back(addition.name);
+        steps.push_back([&connection, &addition, found] {
+            remove(connection, addition, found);
+            make(connection, *addition.made, addition.fillSql);
+        });
+    } else if (found.state == State::Absent && makeable) {
+        changes.added.push_back(addition.name);
+        steps.push_back([&connection, &addition] { make(connection, *addition.made, addition.fillSql); });
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> TableIndexBuilder::addMissing(Connection& connection, bool idIsRowid,
-                                                      const Progress& progress)
+TableIndexBuilder::Changes TableIndexBuilder::update(Connection& connection, bool idIsRowid,
+                                                     const Progress& progress)
 {
-    struct Build {
-        std::string name;
-        std::function<void()> run;
-    };
-    std::vector<Build> builds;
-    // The full-text index first: the others' fresh pages would crowd the cache it merges in.
-    if (idIsRowid && !exists(connection, TopicSearchIndex::name))
-        builds.push_back({TopicSearchIndex::name, [&] { buildTopicSearchIndex(connection); }});
-    else if (idIsRowid && TopicSearchIndex::outdated(connection))
-        builds.push_back({TopicSearchIndex::name, [&] { renewTopicSearchIndex(connection); }});
-    if (idIsRowid && !exists(connection, rowidIndex))
-        builds.push_back({rowidIndex, [&] { createIndex(connection, rowidIndex, "Id"); }});
-    if (idIsRowid && !exists(connection, BlockCounts::name))
-        builds.push_back({BlockCounts::name, [&] { buildBlockCounts(connection); }});
-    if (idIsRowid && !exists(connection, TopicChangeLog::name))
-        builds.push_back({TopicChangeLog::name, [&] { buildTopicChangeLog(connection); }});
-    if (!exists(connection, topicIndex))
-        builds.push_back({topicIndex, [&] { createIndex(connection, topicIndex, "Topic"); }});
+    Changes changes;
+    Steps steps;
+    for (const auto& addition : NotebinAdditions::all())
+        plan(connection, addition, idIsRowid, changes, steps);
 
-    std::vector<std::string> added;
     const auto cache = cacheSize(connection);
     connection.execute("PRAGMA cache_size = -" + std::to_string(buildCacheKiB));
-    for (const auto& build : builds) {
-        build.run();
-        added.push_back(build.name);
+    for (std::size_t done = 0; done < steps.size(); ++done) {
+        steps[done]();
         if (progress)
-            progress(added.size(), builds.size());
+            progress(done + 1, steps.size());
     }
     connection.execute("PRAGMA cache_size = " + std::to_string(cache));
-    return added;
+    return changes;
 }
 
 }  // namespace zorvane::notebin
