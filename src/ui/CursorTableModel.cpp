@@ -63,7 +63,7 @@ void CursorTableModel::reload()
             const auto count = std::max<std::int64_t>(cursor->recordCount(), 0);
             rows = static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max() - 1));
             if (cursor->state() == CursorState::Insert) {
-                insertRow = static_cast<int>(std::max<std::int64_t>(cursor->anchorNumber(), 1) - 1);
+                insertRow = static_cast<int>(std::max<std::int64_t>(cursor->placeNumber(), 1) - 1);
                 ++rows;
             }
         }
@@ -109,7 +109,7 @@ int CursorTableModel::cursorRow() const
         return insertRow_;
     if (!cursor->currentStored())
         return -1;
-    return static_cast<int>(cursor->anchorNumber() - 1);
+    return static_cast<int>(cursor->placeNumber() - 1);
 }
 
 QVariant CursorTableModel::data(const QModelIndex& index, int role) const

@@ -17,7 +17,7 @@
 #include "WindowMenu.h"
 #include "TechnotePrintDialog.h"
 #include "TechnotePrinter.h"
-#include "TableFiles.h"
+#include "TableSideFiles.h"
 #include "TechnoteSaveDialog.h"
 #include "TechNoteControls.h"
 #include "TfrmResult.h"

@@ -72,7 +72,7 @@ TEST_F(CursorStateTest, InsertedRecordIsDroppedWhenUntouchedAndStoredWhenWritten
     table->Next();
     table->Insert();
     EXPECT_EQ(table->recordNumber(), -1);
-    EXPECT_EQ(table->anchorNumber(), 2) << "the new record stands ahead of B";
+    EXPECT_EQ(table->placeNumber(), 2) << "the new record stands ahead of B";
     EXPECT_EQ(table->text("Topic"), "");
     table->Next();
     EXPECT_EQ(table->recordCount(), 3);

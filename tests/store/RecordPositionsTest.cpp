@@ -3,7 +3,7 @@
 #include "RecordPositions.h"
 #include "StoreTest.h"
 #include "TableFile.h"
-#include "TableQueries.h"
+#include "QueryRunner.h"
 
 namespace zorvane::test {
 namespace {
@@ -17,7 +17,7 @@ protected:
         createTable();
         sql(numbered::fill(GetParam()));
         file = TableFile::open(path);
-        queries = std::make_unique<TableQueries>(*file);
+        queries = std::make_unique<QueryRunner>(*file);
         use(RecordPositions::allRows(*file));
     }
 
@@ -57,7 +57,7 @@ protected:
     }
 
     std::unique_ptr<TableFile> file;
-    std::unique_ptr<TableQueries> queries;
+    std::unique_ptr<QueryRunner> queries;
     std::unique_ptr<CursorSql> rows;
     std::unique_ptr<RecordPositions> positions;
 };

@@ -254,7 +254,7 @@ TEST_F(SharingTest, ANewRecordStandsWhereItsDeletedNeighbourStood)
         first->Insert();
         sql(std::string("DELETE FROM Notebin WHERE Topic = '") + ahead + "'");
         first->refresh();
-        EXPECT_EQ(first->anchorNumber(), number);
+        EXPECT_EQ(first->placeNumber(), number);
         first->Cancel();
     }
 }

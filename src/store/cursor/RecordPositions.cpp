@@ -4,7 +4,7 @@
 
 namespace zorvane {
 
-RecordPositions::RecordPositions(TableQueries& queries, const TableSchema& schema, const CursorSql& sql,
+RecordPositions::RecordPositions(QueryRunner& queries, const TableSchema& schema, const CursorSql& sql,
                                  RowFilter filter, std::optional<std::int64_t> count)
     : queries_(queries)
     , schema_(schema)
@@ -56,7 +56,7 @@ std::int64_t RecordPositions::count()
 const RecordPositions::RowidSpan& RecordPositions::rowidSpan()
 {
     if (!rowidSpan_) {
-        const auto edges = queries_.integers(sql_->rowidEdges());
+        const auto edges = queries_.integers(sql_->rowidRange());
         rowidSpan_ = RowidSpan{edges.at(0), edges.at(1)};
     }
     return *rowidSpan_;
@@ -73,7 +73,7 @@ std::int64_t RecordPositions::numberOf(const RecordKey& key)
         const auto before = static_cast<std::uint64_t>(key.rowid) - static_cast<std::uint64_t>(span.lowest);
         const auto after = static_cast<std::uint64_t>(span.highest) - static_cast<std::uint64_t>(key.rowid);
         if (before > after) {
-            const bool gone = !queries_.record(sql_->member(key.rowid));
+            const bool gone = !queries_.record(sql_->shownRow(key.rowid));
             return count() - queries_.integer(sql_->countAfter(key)) + (gone ? 1 : 0);
         }
     }
@@ -88,11 +88,11 @@ std::vector<Record> RecordPositions::rowsFrom(std::int64_t number, std::int64_t 
     if (walksRowids())
         count();
     if (!count_ || number - 1 <= *count_ - number)
-        return queries_.records(sql_->edge(Direction::Forward, limit, number - 1, fields));
+        return queries_.records(sql_->firstRows(Direction::Forward, limit, number - 1, fields));
     if (number > *count_)
         return {};
     const auto last = std::min(number + limit - 1, *count_);
-    auto rows = queries_.records(sql_->edge(Direction::Backward, last - number + 1, *count_ - last, fields));
+    auto rows = queries_.records(sql_->firstRows(Direction::Backward, last - number + 1, *count_ - last, fields));
     std::reverse(rows.begin(), rows.end());
     return rows;
 }

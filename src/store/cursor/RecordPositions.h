@@ -3,7 +3,7 @@
 #include "CursorSql.h"
 #include "Record.h"
 #include "RowFilter.h"
-#include "TableQueries.h"
+#include "QueryRunner.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +26,7 @@ public:
     static RowFilter allRows(TableFile& file);
 
     // `count` is the number of rows when finding them counted them.
-    RecordPositions(TableQueries& queries, const TableSchema& schema, const CursorSql& sql, RowFilter filter,
+    RecordPositions(QueryRunner& queries, const TableSchema& schema, const CursorSql& sql, RowFilter filter,
                     std::optional<std::int64_t> count);
 
     // The statements changed but not the rows they reach (rows written here stay in the cursor).
@@ -52,7 +52,7 @@ private:
     bool walksRowids() const;
     const RowidSpan& rowidSpan();
 
-    TableQueries& queries_;
+    QueryRunner& queries_;
     const TableSchema& schema_;
     const CursorSql* sql_;
     RowFilter filter_;

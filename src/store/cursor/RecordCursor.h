@@ -10,7 +10,7 @@
 #include "RecordPositions.h"
 #include "RowFilter.h"
 #include "TableFile.h"
-#include "TableQueries.h"
+#include "QueryRunner.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,7 +107,7 @@ public:
     std::vector<Record> rowsFrom(std::int64_t number, std::int64_t limit, const CursorSql::Fields& fields = {});
     // The current record's number; while inserting, that of the record the new
     // one stands ahead of. 0 without one.
-    std::int64_t anchorNumber();
+    std::int64_t placeNumber();
     // Whether the record being edited is still in the table as far as the
     // cursor has read it: another program may have deleted it.
     bool currentStored() const { return current_ && !currentGone_; }
@@ -139,10 +139,10 @@ private:
     void refreshForChange();
     std::optional<std::int64_t> currentRowid() const;
     void resetEditing();
-    void pin(std::int64_t rowid);
+    void keepShown(std::int64_t rowid);
     void applyFilter(RowFilter filter);
     std::unique_ptr<CursorSql> makeSql() const;
-    std::optional<Record> fetchOne(const SqlQuery& query) { return queries_->record(query); }
+    std::optional<Record> fetchOne(const BoundSql& query) { return queries_->record(query); }
 
     template <class... Args, class... Values>
     void notify(void (CursorListener::*event)(Args...), const Values&... values);
@@ -154,7 +154,7 @@ private:
     TableSharing sharing_;
 
     std::unique_ptr<TableFile> file_;
-    std::unique_ptr<TableQueries> queries_;
+    std::unique_ptr<QueryRunner> queries_;
     std::unique_ptr<CursorSql> sql_;
     std::unique_ptr<RecordPositions> positions_;
     std::unique_ptr<RecordLock> lock_;
@@ -170,7 +170,7 @@ private:
     std::int64_t dataVersion_ = 0;
     std::int64_t writes_ = 0;  // posts and deletes through this cursor
     // Rows written through this cursor stay in it until it closes, matching or not.
-    std::set<std::int64_t> pinned_;
+    std::set<std::int64_t> keptShown_;
     std::vector<CursorListener*> listeners_;
 };
 

@@ -1,4 +1,4 @@
-#include "TableFiles.h"
+#include "TableSideFiles.h"
 
 #include "RecordLock.h"
 #include "TableClaim.h"

@@ -1,10 +1,10 @@
-#include "TableQueries.h"
+#include "QueryRunner.h"
 
 #include "CursorSql.h"
 
 namespace zorvane {
 
-HeldStatement TableQueries::reading(const SqlQuery& query)
+HeldStatement QueryRunner::reading(const BoundSql& query)
 {
     file_.holdSnapshot();
     auto statement = file_.statement(query.sql);
@@ -12,7 +12,7 @@ HeldStatement TableQueries::reading(const SqlQuery& query)
     return statement;
 }
 
-std::vector<Record> TableQueries::records(const SqlQuery& query)
+std::vector<Record> QueryRunner::records(const BoundSql& query)
 {
     auto statement = reading(query);
     std::vector<Record> records;
@@ -21,7 +21,7 @@ std::vector<Record> TableQueries::records(const SqlQuery& query)
     return records;
 }
 
-std::optional<Record> TableQueries::record(const SqlQuery& query)
+std::optional<Record> QueryRunner::record(const BoundSql& query)
 {
     auto records = this->records(query);
     if (records.empty())
@@ -30,9 +30,9 @@ std::optional<Record> TableQueries::record(const SqlQuery& query)
 }
 
 // Asked only of queries that always return a row (counts, subqueries): none is a fault of the query.
-std::int64_t TableQueries::integer(const SqlQuery& query) { return integers(query).at(0); }
+std::int64_t QueryRunner::integer(const BoundSql& query) { return integers(query).at(0); }
 
-std::optional<std::int64_t> TableQueries::nullableInteger(const SqlQuery& query)
+std::optional<std::int64_t> QueryRunner::nullableInteger(const BoundSql& query)
 {
     auto statement = reading(query);
     if (!statement->step() || statement->isNull(0))
@@ -40,7 +40,7 @@ std::optional<std::int64_t> TableQueries::nullableInteger(const SqlQuery& query)
     return statement->integer(0);
 }
 
-std::vector<std::int64_t> TableQueries::integers(const SqlQuery& query)
+std::vector<std::int64_t> QueryRunner::integers(const BoundSql& query)
 {
     auto statement = reading(query);
     std::vector<std::int64_t> values;
@@ -51,7 +51,7 @@ std::vector<std::int64_t> TableQueries::integers(const SqlQuery& query)
     return values;
 }
 
-std::vector<std::int64_t> TableQueries::column(const SqlQuery& query)
+std::vector<std::int64_t> QueryRunner::column(const BoundSql& query)
 {
     auto statement = reading(query);
     std::vector<std::int64_t> values;
@@ -61,7 +61,7 @@ std::vector<std::int64_t> TableQueries::column(const SqlQuery& query)
 }
 
 // A write never runs inside a command's read snapshot.
-void TableQueries::run(const SqlQuery& query)
+void QueryRunner::run(const BoundSql& query)
 {
     file_.endSnapshot();
     auto statement = file_.statement(query.sql);

@@ -3,7 +3,7 @@
 #include "Direction.h"
 #include "Record.h"
 #include "RowFilter.h"
-#include "SqlQuery.h"
+#include "BoundSql.h"
 #include "Statement.h"
 #include "TableSchema.h"
 
@@ -21,31 +21,31 @@ class CursorSql {
 public:
     CursorSql(const TableSchema& schema, RowFilter filter);
 
-    SqlQuery count() const;
+    BoundSql count() const;
     // Rows read by the statements below hold the values of `fields` (indexes
     // among the fields), the others left blank; all of them when it is empty.
     using Fields = std::vector<std::size_t>;
 
     // The first `limit` rows met walking `walk` from its start (the first
     // record Forward, the last Backward), after skipping `skip`.
-    SqlQuery edge(Direction walk, std::int64_t limit, std::int64_t skip = 0, const Fields& fields = {}) const;
+    BoundSql firstRows(Direction walk, std::int64_t limit, std::int64_t skip = 0, const Fields& fields = {}) const;
     // Rows met walking `walk` from just beyond `key`, skipping `skip` of them.
-    SqlQuery beyond(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip = 0,
+    BoundSql rowsPast(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip = 0,
                     const Fields& fields = {}) const;
-    SqlQuery countBefore(const RecordKey& key) const;
-    SqlQuery countAfter(const RecordKey& key) const;
+    BoundSql countBefore(const RecordKey& key) const;
+    BoundSql countAfter(const RecordKey& key) const;
     // The lowest and the highest row id of the table.
-    SqlQuery rowidEdges() const;
+    BoundSql rowidRange() const;
     // The stored row with this row id, whether or not it passes the filter.
-    SqlQuery stored(std::int64_t rowid) const;
+    BoundSql storedRow(std::int64_t rowid) const;
     // The row with this row id if it passes the filter.
-    SqlQuery member(std::int64_t rowid) const;
+    BoundSql shownRow(std::int64_t rowid) const;
 
-    SqlQuery insert(const std::vector<FieldValue>& values) const;
+    BoundSql insert(const std::vector<FieldValue>& values) const;
     // Sets the fields whose value differs from `stored`; all of them when none does.
-    SqlQuery update(std::int64_t rowid, const std::vector<FieldValue>& values,
+    BoundSql update(std::int64_t rowid, const std::vector<FieldValue>& values,
                     const std::vector<FieldValue>& stored) const;
-    SqlQuery remove(std::int64_t rowid) const;
+    BoundSql remove(std::int64_t rowid) const;
 
     // A record from the current row of a statement made by this class.
     static Record read(const Statement& statement, const TableSchema& schema);
@@ -54,7 +54,7 @@ private:
     std::string select(const Fields& fields = {}) const;
     std::string countFrom() const;
     std::string where(const std::string& condition) const;
-    SqlQuery countBeyond(const RecordKey& key, Direction walk) const;
+    BoundSql countBeyond(const RecordKey& key, Direction walk) const;
     std::string orderBy(Direction walk) const;
     std::string after(const RecordKey& key, Direction walk, std::vector<FieldValue>& parameters) const;
 

@@ -10,7 +10,7 @@ namespace zorvane {
 // SQL text with the values of its parameters, in order. Every value a query
 // depends on is a parameter, limits and offsets too: the texts stay few, and
 // each is prepared once.
-struct SqlQuery {
+struct BoundSql {
     std::string sql;
     std::vector<FieldValue> parameters;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlQuery.h"
+#include "BoundSql.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@ namespace zorvane {
 
 // The rows a cursor shows, and what makes counting them cheap.
 struct RowFilter {
-    SqlQuery condition;  // empty for every row
+    BoundSql condition;  // empty for every row
     // An index holding each column the condition reads, quoted for INDEXED BY:
     // counting over it reads no technote bodies. Empty: SQLite chooses.
     std::string countingIndex;
@@ -18,7 +18,7 @@ struct RowFilter {
     std::optional<std::int64_t> count;
 
     // The rows meeting `condition`, counted over `index` where one is given.
-    static RowFilter where(SqlQuery condition, std::string index = {})
+    static RowFilter where(BoundSql condition, std::string index = {})
     {
         RowFilter filter;
         filter.condition = std::move(condition);
@@ -26,7 +26,7 @@ struct RowFilter {
         return filter;
     }
     // The rows meeting `condition`, whose number finding them told.
-    static RowFilter counted(SqlQuery condition, std::int64_t rows)
+    static RowFilter counted(BoundSql condition, std::int64_t rows)
     {
         auto filter = where(std::move(condition));
         filter.count = rows;

@@ -2,7 +2,7 @@
 
 #include "JsonArray.h"
 #include "NotebinAdditions.h"
-#include "TableQueries.h"
+#include "QueryRunner.h"
 #include "TrigramMatch.h"
 
 #include <algorithm>
@@ -79,7 +79,7 @@ std::vector<std::int64_t> TopicSearch::rowids(const std::string& sql, std::vecto
                                               std::int64_t limit)
 {
     parameters.push_back(limit);
-    return TableQueries(file_).column({sql + " LIMIT ?", std::move(parameters)});
+    return QueryRunner(file_).column({sql + " LIMIT ?", std::move(parameters)});
 }
 
 RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const

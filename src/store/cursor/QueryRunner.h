@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Record.h"
-#include "SqlQuery.h"
+#include "BoundSql.h"
 #include "TableFile.h"
 
 #include <cstdint>
@@ -13,27 +13,27 @@ namespace zorvane {
 // Runs queries on a table file through its kept statements and reads what
 // they return: records (rows of CursorSql's selects), or integers. Reads
 // happen in the file's snapshot of the command under way.
-class TableQueries {
+class QueryRunner {
 public:
-    explicit TableQueries(TableFile& file)
+    explicit QueryRunner(TableFile& file)
         : file_(file)
     {
     }
 
-    std::vector<Record> records(const SqlQuery& query);
-    std::optional<Record> record(const SqlQuery& query);
+    std::vector<Record> records(const BoundSql& query);
+    std::optional<Record> record(const BoundSql& query);
     // The first column of the first row.
-    std::int64_t integer(const SqlQuery& query);
+    std::int64_t integer(const BoundSql& query);
     // The same; none for no row or NULL.
-    std::optional<std::int64_t> nullableInteger(const SqlQuery& query);
+    std::optional<std::int64_t> nullableInteger(const BoundSql& query);
     // The first row's values.
-    std::vector<std::int64_t> integers(const SqlQuery& query);
+    std::vector<std::int64_t> integers(const BoundSql& query);
     // The first column of every row.
-    std::vector<std::int64_t> column(const SqlQuery& query);
-    void run(const SqlQuery& query);
+    std::vector<std::int64_t> column(const BoundSql& query);
+    void run(const BoundSql& query);
 
 private:
-    HeldStatement reading(const SqlQuery& query);
+    HeldStatement reading(const BoundSql& query);
 
     TableFile& file_;
 };

@@ -60,7 +60,7 @@ void RecordCursor::applyFilter(RowFilter filter)
     filter_ = std::move(filter);
     sql_ = makeSql();
     // Rows posted here belong to the cursor whatever the filter says; only a count sees them.
-    const auto count = pinned_.empty() ? filter_.count : std::nullopt;
+    const auto count = keptShown_.empty() ? filter_.count : std::nullopt;
     positions_ = std::make_unique<RecordPositions>(*queries_, file_->schema(), *sql_, filter_, count);
 }
 
@@ -68,10 +68,10 @@ std::unique_ptr<CursorSql> RecordCursor::makeSql() const
 {
     auto rows = filter_;
     auto& condition = rows.condition;
-    if (!condition.sql.empty() && !pinned_.empty()) {
+    if (!condition.sql.empty() && !keptShown_.empty()) {
         condition.sql = "(" + condition.sql + ") OR " + file_->schema().rowid() +
                         " IN (SELECT value FROM json_each(?))";
-        condition.parameters.push_back(jsonArray(pinned_));
+        condition.parameters.push_back(jsonArray(keptShown_));
     }
     return std::make_unique<CursorSql>(file_->schema(), std::move(rows));
 }
@@ -97,12 +97,12 @@ void RecordCursor::Open()
         return;
     auto file = TableFile::open(path(), TableFile::Access::ReadWrite, sharing_);
     file_ = std::move(file);
-    queries_ = std::make_unique<TableQueries>(*file_);
+    queries_ = std::make_unique<QueryRunner>(*file_);
     try {
         // The version first: a change made while the filter is being found shows at the next refresh.
         dataVersion_ = file_->dataVersion();
         applyFilter(filter(*file_));
-        current_ = fetchOne(sql_->edge(Direction::Forward, 1));
+        current_ = fetchOne(sql_->firstRows(Direction::Forward, 1));
     } catch (...) {
         positions_.reset();
         sql_.reset();
@@ -133,7 +133,7 @@ void RecordCursor::Close()
     modified_ = false;
     position_.reset();
     filter_ = {};
-    pinned_.clear();
+    keptShown_.clear();
     state_ = CursorState::Closed;
     notify(&CursorListener::cursorClosed);
     notifyStateRowsAndRecord();
@@ -172,7 +172,7 @@ void RecordCursor::refresh()
     else if (state_ == CursorState::Edit)
         // The edit goes on over the record as it was read; Post and Delete
         // refuse it if it changed, Cancel shows it as it is now.
-        currentGone_ = !fetchOne(sql_->member(current_->key.rowid));
+        currentGone_ = !fetchOne(sql_->shownRow(current_->key.rowid));
     dataVersion_ = version;
     notify(&CursorListener::rowsChanged);
     // While editing, the controls keep showing the edit buffer and what was typed.
@@ -198,8 +198,8 @@ void RecordCursor::readCurrentAgain()
 {
     currentGone_ = false;
     if (!current_)
-        current_ = fetchOne(sql_->edge(Direction::Forward, 1));
-    else if (auto fresh = fetchOne(sql_->member(current_->key.rowid)))
+        current_ = fetchOne(sql_->firstRows(Direction::Forward, 1));
+    else if (auto fresh = fetchOne(sql_->shownRow(current_->key.rowid)))
         current_ = std::move(fresh);
     else
         reposition(current_->key);
@@ -207,10 +207,10 @@ void RecordCursor::readCurrentAgain()
 
 void RecordCursor::reposition(const RecordKey& gone)
 {
-    if (auto following = fetchOne(sql_->beyond(gone, Direction::Forward, 1))) {
+    if (auto following = fetchOne(sql_->rowsPast(gone, Direction::Forward, 1))) {
         current_ = std::move(following);
     } else {
-        current_ = fetchOne(sql_->beyond(gone, Direction::Backward, 1));
+        current_ = fetchOne(sql_->rowsPast(gone, Direction::Backward, 1));
         position_.reset();
     }
 }
@@ -232,10 +232,10 @@ std::int64_t RecordCursor::recordNumber()
     requireOpen();
     if (state_ == CursorState::Insert)
         return -1;
-    return anchorNumber();
+    return placeNumber();
 }
 
-std::int64_t RecordCursor::anchorNumber()
+std::int64_t RecordCursor::placeNumber()
 {
     requireOpen();
     if (!current_)
@@ -280,13 +280,13 @@ void RecordCursor::MoveBy(std::int64_t distance)
         return;
     const auto walk = distance > 0 ? Direction::Forward : Direction::Backward;
     const auto steps = distance > 0 ? distance : -distance;
-    auto target = fetchOne(sql_->beyond(current_->key, walk, 1, steps - 1));
+    auto target = fetchOne(sql_->rowsPast(current_->key, walk, 1, steps - 1));
     std::optional<std::int64_t> position;
     if (target && position_)
         position = *position_ + distance;
     // Past the last record in the walk's direction: the last one it meets.
     if (!target)
-        target = fetchOne(sql_->edge(opposite(walk), 1));
+        target = fetchOne(sql_->firstRows(opposite(walk), 1));
     if (target && target->key == current_->key)
         return;
     becomeCurrent(std::move(target), position);
@@ -302,21 +302,21 @@ void RecordCursor::MoveTo(const RecordKey& key, std::optional<std::int64_t> numb
     // A post while settling may have renumbered the records.
     if (writes_ != writesBefore)
         number.reset();
-    becomeCurrent(fetchOne(sql_->member(key.rowid)), number);
+    becomeCurrent(fetchOne(sql_->shownRow(key.rowid)), number);
 }
 
 void RecordCursor::First()
 {
     settle();
     refresh();
-    becomeCurrent(fetchOne(sql_->edge(Direction::Forward, 1)), 1);
+    becomeCurrent(fetchOne(sql_->firstRows(Direction::Forward, 1)), 1);
 }
 
 void RecordCursor::Last()
 {
     settle();
     refresh();
-    becomeCurrent(fetchOne(sql_->edge(Direction::Backward, 1)), positions_->knownCount());
+    becomeCurrent(fetchOne(sql_->firstRows(Direction::Backward, 1)), positions_->knownCount());
 }
 
 // --- changing ----------------------------------------------------------------
@@ -347,7 +347,7 @@ void RecordCursor::Edit()
         throw EngineError(messages::recordLocked, file_->context());
     std::optional<Record> stored;
     try {
-        stored = fetchOne(sql_->stored(rowid));
+        stored = fetchOne(sql_->storedRow(rowid));
     } catch (...) {
         lock_->release();
         throw;
@@ -387,7 +387,7 @@ void RecordCursor::checkRequired()
 // it was read, naming the way out of the edit the user is left in.
 Record RecordCursor::storedAsRead()
 {
-    auto stored = fetchOne(sql_->stored(current_->key.rowid));
+    auto stored = fetchOne(sql_->storedRow(current_->key.rowid));
     if (!stored)
         throw EngineError::closedBy(messages::recordDeleted, file_->context(), messages::deletedRecordWayOut);
     if (*stored != *current_)
@@ -412,7 +412,7 @@ Record RecordCursor::write()
         const auto stored = storedAsRead();
         queries_->run(sql_->update(rowid, buffer_, stored.values));
     }
-    auto written = fetchOne(sql_->stored(rowid));
+    auto written = fetchOne(sql_->storedRow(rowid));
     if (!written)
         throw EngineError(messages::recordDeleted, file_->context());
     transaction.commit();
@@ -429,11 +429,11 @@ void RecordCursor::Post()
     finishPost(write(), inserted);
 }
 
-void RecordCursor::pin(std::int64_t rowid)
+void RecordCursor::keepShown(std::int64_t rowid)
 {
-    if (filter_.condition.sql.empty() || pinned_.contains(rowid))
+    if (filter_.condition.sql.empty() || keptShown_.contains(rowid))
         return;
-    pinned_.insert(rowid);
+    keptShown_.insert(rowid);
     sql_ = makeSql();
     positions_->use(*sql_);
 }
@@ -442,7 +442,7 @@ void RecordCursor::finishPost(Record written, bool inserted)
 {
     ++writes_;
     lock_->release();
-    pin(written.key.rowid);
+    keepShown(written.key.rowid);
     current_ = std::move(written);
     currentGone_ = false;
     if (inserted)
@@ -521,10 +521,10 @@ void RecordCursor::Delete()
         Transaction transaction(file_->connection());
         storedAsRead();
         queries_->run(sql_->remove(key.rowid));
-        following = fetchOne(sql_->beyond(key, Direction::Forward, 1));
+        following = fetchOne(sql_->rowsPast(key, Direction::Forward, 1));
         if (!following) {
             last = true;
-            following = fetchOne(sql_->beyond(key, Direction::Backward, 1));
+            following = fetchOne(sql_->rowsPast(key, Direction::Backward, 1));
         }
         transaction.commit();
     } catch (...) {
@@ -606,7 +606,7 @@ std::vector<Record> RecordCursor::rows(const std::optional<RecordKey>& from, Dir
                                        const CursorSql::Fields& fields)
 {
     requireOpen();
-    return queries_->records(from ? sql_->beyond(*from, walk, limit, 0, fields) : sql_->edge(walk, limit, 0, fields));
+    return queries_->records(from ? sql_->rowsPast(*from, walk, limit, 0, fields) : sql_->firstRows(walk, limit, 0, fields));
 }
 
 }  // namespace zorvane

@@ -7,7 +7,7 @@ namespace zorvane {
 namespace {
 
 // The limit and the skip are parameters like any value.
-SqlQuery limited(SqlQuery query, std::int64_t limit, std::int64_t skip)
+BoundSql limited(BoundSql query, std::int64_t limit, std::int64_t skip)
 {
     query.sql += " LIMIT ? OFFSET ?";
     query.parameters.push_back(limit);
@@ -117,7 +117,7 @@ std::string CursorSql::after(const RecordKey& key, Direction walk, std::vector<F
     return condition + closing;
 }
 
-SqlQuery CursorSql::count() const
+BoundSql CursorSql::count() const
 {
     // Without a condition SQLite counts over its narrowest index by itself, page by page.
     if (filter_.condition.sql.empty())
@@ -125,52 +125,52 @@ SqlQuery CursorSql::count() const
     return {countFrom() + where(""), filter_.condition.parameters};
 }
 
-SqlQuery CursorSql::edge(Direction walk, std::int64_t limit, std::int64_t skip, const Fields& fields) const
+BoundSql CursorSql::firstRows(Direction walk, std::int64_t limit, std::int64_t skip, const Fields& fields) const
 {
     return limited({select(fields) + where("") + orderBy(walk), filter_.condition.parameters}, limit, skip);
 }
 
-SqlQuery CursorSql::beyond(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip,
+BoundSql CursorSql::rowsPast(const RecordKey& key, Direction walk, std::int64_t limit, std::int64_t skip,
                            const Fields& fields) const
 {
-    SqlQuery query{{}, filter_.condition.parameters};
+    BoundSql query{{}, filter_.condition.parameters};
     const auto condition = after(key, walk, query.parameters);
     query.sql = select(fields) + where(condition) + orderBy(walk);
     return limited(std::move(query), limit, skip);
 }
 
-SqlQuery CursorSql::countBeyond(const RecordKey& key, Direction walk) const
+BoundSql CursorSql::countBeyond(const RecordKey& key, Direction walk) const
 {
-    SqlQuery query{{}, filter_.condition.parameters};
+    BoundSql query{{}, filter_.condition.parameters};
     const auto condition = after(key, walk, query.parameters);
     query.sql = countFrom() + where(condition);
     return query;
 }
 
-SqlQuery CursorSql::countBefore(const RecordKey& key) const { return countBeyond(key, Direction::Backward); }
+BoundSql CursorSql::countBefore(const RecordKey& key) const { return countBeyond(key, Direction::Backward); }
 
-SqlQuery CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, Direction::Forward); }
+BoundSql CursorSql::countAfter(const RecordKey& key) const { return countBeyond(key, Direction::Forward); }
 
 // Apart: SQLite finds a lone min() or max() at an edge of the index, both together by a scan.
-SqlQuery CursorSql::rowidEdges() const
+BoundSql CursorSql::rowidRange() const
 {
     const auto from = ") FROM " + schema_.quotedTable() + ")";
     return {"SELECT (SELECT min(" + schema_.rowid() + from + ", (SELECT max(" + schema_.rowid() + from, {}};
 }
 
-SqlQuery CursorSql::stored(std::int64_t rowid) const
+BoundSql CursorSql::storedRow(std::int64_t rowid) const
 {
     return {select() + " WHERE " + schema_.rowid() + " = ?", {rowid}};
 }
 
-SqlQuery CursorSql::member(std::int64_t rowid) const
+BoundSql CursorSql::shownRow(std::int64_t rowid) const
 {
-    SqlQuery query{select() + where(schema_.rowid() + " = ?"), filter_.condition.parameters};
+    BoundSql query{select() + where(schema_.rowid() + " = ?"), filter_.condition.parameters};
     query.parameters.push_back(rowid);
     return query;
 }
 
-SqlQuery CursorSql::insert(const std::vector<FieldValue>& values) const
+BoundSql CursorSql::insert(const std::vector<FieldValue>& values) const
 {
     std::string names;
     std::string marks;
@@ -183,11 +183,11 @@ SqlQuery CursorSql::insert(const std::vector<FieldValue>& values) const
 
 // Only what changed: a field left alone keeps its index entries and its
 // triggers (the full-text index of topics) quiet.
-SqlQuery CursorSql::update(std::int64_t rowid, const std::vector<FieldValue>& values,
+BoundSql CursorSql::update(std::int64_t rowid, const std::vector<FieldValue>& values,
                            const std::vector<FieldValue>& stored) const
 {
     const bool anyChanged = values != stored;
-    SqlQuery query;
+    BoundSql query;
     std::string assignments;
     for (const auto& field : schema_.fields()) {
         if (anyChanged && values[field.index] == stored[field.index])
@@ -200,7 +200,7 @@ SqlQuery CursorSql::update(std::int64_t rowid, const std::vector<FieldValue>& va
     return query;
 }
 
-SqlQuery CursorSql::remove(std::int64_t rowid) const
+BoundSql CursorSql::remove(std::int64_t rowid) const
 {
     return {"DELETE FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() + " = ?", {rowid}};
 }
