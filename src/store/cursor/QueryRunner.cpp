@@ -32,14 +32,6 @@ std::optional<Record> QueryRunner::record(const BoundSql& query)
 // Asked only of queries that always return a row (counts, subqueries): none is a fault of the query.
 std::int64_t QueryRunner::integer(const BoundSql& query) { return integers(query).at(0); }
 
-std::optional<std::int64_t> QueryRunner::nullableInteger(const BoundSql& query)
-{
-    auto statement = reading(query);
-    if (!statement->step() || statement->isNull(0))
-        return std::nullopt;
-    return statement->integer(0);
-}
-
 std::vector<std::int64_t> QueryRunner::integers(const BoundSql& query)
 {
     auto statement = reading(query);

@@ -24,8 +24,6 @@ public:
     std::optional<Record> record(const BoundSql& query);
     // The first column of the first row.
     std::int64_t integer(const BoundSql& query);
-    // The same; none for no row or NULL.
-    std::optional<std::int64_t> nullableInteger(const BoundSql& query);
     // The first row's values.
     std::vector<std::int64_t> integers(const BoundSql& query);
     // The first column of every row.

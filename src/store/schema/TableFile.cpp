@@ -159,39 +159,18 @@ std::unique_ptr<TableFile> TableFile::open(const std::string& path, Access acces
     const bool unclaimed = !claim && inSharedFolder(path, sharing);
     if (unclaimed)
         access = Access::ReadOnly;
-    try {
-        letGoOfFilesReplacedAt(path);
-        auto opened = connect(path, access);
-        const bool readOnly = opened.connection->readOnly() || !folderWritable(path);
-        if (!readOnly)
-            opened.connection->execute("PRAGMA synchronous = FULL");
-        auto schema = TableSchema::read(*opened.connection);
-        const bool immutable = opened.immutable;
-        std::unique_ptr<TableFile> file(
-            new TableFile(path, access, std::move(opened), readOnly, std::move(schema), sharing, std::move(claim)));
-        file->watchWhileImmutable(immutable);
-        file->readIndexes();
-        return file;
-    } catch (const EngineError& e) {
-        // The table's own faults are told as they are; the engine's get the file's story.
-        if (!e.fromEngine())
-            throw;
-        throw openFailure(e, path);
-    }
+    std::unique_ptr<TableFile> file(new TableFile(path, access, sharing, std::move(claim)));
+    file->openFileAtPath();
+    return file;
 }
 
-TableFile::TableFile(std::string path, Access access, Opened opened, bool readOnly, TableSchema schema,
-                     TableSharing sharing, std::unique_ptr<TableClaim> claim)
+TableFile::TableFile(std::string path, Access access, TableSharing sharing, std::unique_ptr<TableClaim> claim)
     : path_(std::move(path))
     , absolutePath_(absoluteName(path_))
     , context_(fileContext(path_))
     , access_(access)
     , sharing_(std::move(sharing))
     , claim_(std::move(claim))
-    , connection_(std::move(opened.connection))
-    , identity_(opened.identity)
-    , readOnly_(readOnly)
-    , schema_(std::move(schema))
 {
     openFiles().push_back(this);
 }
@@ -229,10 +208,17 @@ void TableFile::letGoOfReplacedFile()
 {
     if (!readOnly_)
         emptyLog();
+    dropConnection();
+    replaced_ = true;
+}
+
+// A statement of the old connection still held keeps it open until released.
+void TableFile::dropConnection()
+{
+    snapshotHeld_ = false;
     statements_.clear();
     connection_.reset();
     watch_.reset();
-    replaced_ = true;
 }
 
 // The log beside the table belongs to the file that was replaced, but SQLite
@@ -244,13 +230,18 @@ void TableFile::emptyLog()
         throw EngineError::closedBy(messages::replacedTableStillRead, context_, messages::closeOtherPrograms);
 }
 
+// Opens the file at the path: at first, and again after another was renamed
+// over it, another program opened a file read immutable, or this computer
+// claimed a table in a shared folder anew. A file of other fields is not
+// taken for the one the cursors know.
 void TableFile::openFileAtPath()
 {
     letGoOfFilesReplacedAt(path_);
     try {
         auto opened = connect(path_, access_);
         auto schema = TableSchema::read(*opened.connection);
-        if (schema.fields() != schema_.fields())
+        const bool openedBefore = !schema_.fields().empty();
+        if (openedBefore && schema.fields() != schema_.fields())
             throw EngineError::closedBy(messages::replacedByOtherFields, context_, messages::startAgain);
         readOnly_ = opened.connection->readOnly() || !folderWritable(path_);
         if (!readOnly_)
@@ -260,6 +251,7 @@ void TableFile::openFileAtPath()
         identity_ = opened.identity;
         watchWhileImmutable(opened.immutable);
     } catch (const EngineError& e) {
+        // The table's own faults are told as they are; the engine's get the file's story.
         if (!e.fromEngine())
             throw;
         throw openFailure(e, path_);
@@ -290,18 +282,11 @@ void TableFile::watchWhileImmutable(bool immutable)
 
 // Another program opened, wrote or closed the file since it was opened
 // immutable: a new connection sees what it did, through the side files if
-// they are there now. A statement of the old connection still held keeps it
-// open until released.
+// they are there now.
 void TableFile::reopen()
 {
-    auto opened = connect(path_, access_);
-    snapshotHeld_ = false;
-    statements_.clear();
-    connection_ = std::move(opened.connection);
-    identity_ = opened.identity;
-    watchWhileImmutable(opened.immutable);
-    readIndexes();
-    lastDataVersion_ = -1;  // a new connection counts afresh: its first count stands for a change
+    dropConnection();
+    openFileAtPath();
 }
 
 std::int64_t TableFile::schemaVersion() { return pragmaValue("PRAGMA schema_version"); }
@@ -337,10 +322,8 @@ HeldStatement TableFile::statement(const std::string& sql)
 void TableFile::loseClaim()
 {
     auto failure = claim_->heldElsewhere();
-    snapshotHeld_ = false;
-    statements_.clear();
     connection_->keepLogOnClose();
-    connection_.reset();
+    dropConnection();
     claim_.reset();
     claimLost_ = true;
     throw failure;
@@ -353,7 +336,7 @@ void TableFile::keepClaim()
         claimLost_ = false;
         if (!claim_)
             access_ = Access::ReadOnly;
-        reopen();
+        openFileAtPath();
         return;
     }
     if (claim_ && !claim_->keep())

@@ -48,8 +48,6 @@ public:
     const TableIndexes& indexes() const { return indexes_; }
     // Whether the table has notebin's full-text index of topics, complete with its triggers.
     bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
-    // SQLite's count of the file's schema changes when this connection last looked.
-    std::int64_t knownSchemaVersion() const { return schemaVersion_; }
     // Claims the table anew first where another computer took it over.
     Connection& connection();
 
@@ -109,8 +107,8 @@ private:
     static void letGoOfFilesReplacedAt(const std::string& path);
     static std::unique_ptr<Connection> open(const std::string& name, int flags, const std::string& path);
 
-    TableFile(std::string path, Access access, Opened opened, bool readOnly, TableSchema schema,
-              TableSharing sharing, std::unique_ptr<TableClaim> claim);
+    TableFile(std::string path, Access access, TableSharing sharing, std::unique_ptr<TableClaim> claim);
+    void dropConnection();
     void followFileAtPath();
     void letGoOfReplacedFile();
     void emptyLog();
@@ -138,7 +136,7 @@ private:
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
     std::int64_t dataVersion_ = 0;        // ours, across connections
-    bool readOnly_;
+    bool readOnly_ = true;
     TableSchema schema_;
     TableIndexes indexes_;
     bool hasTopicSearchIndex_ = false;
