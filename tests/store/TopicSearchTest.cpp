@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "EarlierNotebin.h"
 #include "Query.h"
 #include "Statement.h"
 #include "StoreTest.h"
@@ -7,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -199,6 +202,57 @@ TEST_F(TopicSearchTest, EveryChangeOfAnotherProgramIsFoundAsLikeFindsIt)
             search(text);
             EXPECT_EQ(windowedRowids(), likeRowids(text));
         }
+    }
+}
+
+// What other programs do to the table file that a copy of the topics once
+// missed: each time, a search open before and one made after find LIKE's
+// rows in the file now at the table's path.
+TEST_F(TopicSearchTest, EveryRebuildOfTheFileByAnotherProgramIsFoundAsLikeFindsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TopicSearchTest&)> act;
+    };
+    const auto renamedOver = [](TopicSearchTest& test) {
+        // Another table notebin made, of the same schema version.
+        const auto other = test.dir.file("Other.DB");
+        auto list = technotes();
+        for (auto& technote : list)
+            technote.topic += " ZEBRA";
+        notebin::TableCreator::create(other, list);
+        std::filesystem::rename(other, test.path);
+    };
+    const auto logEmptied = [](TopicSearchTest& test) {
+        test.sql(EarlierNotebin::topicLog);
+        test.sql("DELETE FROM NotebinTopicLog; UPDATE Notebin SET Topic = Topic || ' ZEBRA' WHERE Id % 5 = 0");
+    };
+    const auto rebuilt = [](TopicSearchTest& test) {
+        test.sql("CREATE TABLE Rebuilt AS SELECT * FROM Notebin ORDER BY random(); DROP TABLE Notebin;"
+                 "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category VARCHAR(32), Topic VARCHAR(128), "
+                 "DelphiVersion VARCHAR(16), TechnoteSource VARCHAR(64), Technote TEXT);"
+                 "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote) SELECT Category, "
+                 "Topic || ' ZEBRA', DelphiVersion, TechnoteSource, Technote FROM Rebuilt; DROP TABLE Rebuilt");
+    };
+    const Case cases[] = {{"renamed over by another table", renamedOver},
+                          {"the topic log emptied, then topics changed", logEmptied},
+                          {"the table rebuilt by another tool", rebuilt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        makeTable();
+        search("ZEBRA");
+        ASSERT_EQ(windowedRowids(), likeRowids("ZEBRA"));
+        c.act(*this);
+        query.refresh();
+        EXPECT_EQ(windowedRowids(), likeRowids("ZEBRA")) << "the search open before";
+        for (const std::string text : {"ZEBRA", "zebra", "EBRA C", "%"}) {
+            SCOPED_TRACE(text);
+            search(text);
+            EXPECT_EQ(query.recordCount(), static_cast<std::int64_t>(likeRowids(text).size()));
+            EXPECT_EQ(windowedRowids(), likeRowids(text));
+        }
+        query.Close();
     }
 }
 
