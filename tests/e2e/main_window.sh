@@ -23,6 +23,17 @@ xdotool key Down
 wait_for table_is "$work" 'SELECT Topic FROM Notebin WHERE Id = 1' "E2E " ||
   fail "typed topic not stored: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')"
 
+# Tab at the grid's last cell and Shift+Tab at its first keep the focus in the
+# grid: Ctrl+Home goes to the first technote, Down to the second.
+xdotool key ctrl+End End Tab ctrl+Home Home shift+Tab Down
+xdotool key ctrl+Tab
+xdotool key alt+p
+xdotool type --delay 30 'tab '
+xdotool key ctrl+Tab
+xdotool key Down
+wait_for table_is "$work" "SELECT Id FROM Notebin WHERE Topic LIKE 'TAB %'" 2 ||
+  fail "the focus left the grid at its ends: typed into technote $(table_value "$work" "SELECT Id FROM Notebin WHERE Topic LIKE 'TAB %'")"
+
 # A new technote with a category and a version, saved.
 xdotool key ctrl+n
 xdotool type --delay 30 'zz new note'
