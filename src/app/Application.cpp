@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorGuard.h"
+#include "FocusReturn.h"
 #include "MenuFlags.h"
 #include "MessageBoxes.h"
 #include "MessageLoop.h"
@@ -12,6 +13,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QString::fromLatin1(programTitle));
+    installEventFilter(new FocusReturn(this));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
