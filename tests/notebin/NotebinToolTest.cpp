@@ -4,6 +4,7 @@
 #include "TopicSearchIndex.h"
 #include "UnopenableFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -384,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, logNotAsMade}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndExitTwo)
+TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongThenWhereHelpIsInTwoLinesAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
         {}, {"frobnicate"}, {"create"}, {"create", "a", "b"}, {"create", "a", "--sample"}, {"check"}, {"check", "a", "b"},
@@ -405,6 +406,7 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         EXPECT_EQ(result.errors.substr(result.errors.size() - tryHelp.size()), tryHelp);
         const auto problem = result.errors.substr(0, result.errors.size() - tryHelp.size());
         EXPECT_EQ(problem.find('\n'), problem.size() - 1) << "one line: " << problem;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << result.errors;
         EXPECT_EQ(problem.rfind(known ? "notebin " + line[0] + ": " : "notebin: ", 0), 0u) << problem;
         EXPECT_EQ(result.output, "");
     }
