@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorGuard.h"
+#include "FocusReturn.h"
 #include "GuardedSlot.h"
 #include "MenuFlags.h"
 #include "MessageBoxes.h"
@@ -20,6 +21,7 @@ Application::Application(int& argc, char** argv)
     // snapshot ends before the program waits, at every level of modal loops.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             guardedSlot([] { TableFile::endSnapshots(); }));
+    installEventFilter(new FocusReturn(this));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

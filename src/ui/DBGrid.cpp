@@ -130,7 +130,12 @@ void DBGrid::keyPressEvent(QKeyEvent* event)
             event->ignore();  // Ctrl+Tab turns the pages
             return;
         }
-        break;
+        QTableView::keyPressEvent(event);
+        showCursorRow();
+        // At the grid's ends the view finds no cell to go to and would let
+        // the focus leave; the grid keeps it, as it keeps every Tab.
+        event->accept();
+        return;
     case Qt::Key_Insert:
     case Qt::Key_Delete:
         return;  // the grid neither inserts nor deletes

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include "CentredOnScreen.h"
+
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -10,12 +12,14 @@
 namespace zorvane {
 namespace {
 
-// Wraps the text at half the screen's width at most.
-void limitWidth(QMessageBox& box)
+// Wraps the text at half the screen's width at most, and centres the box on
+// the screen by the size it comes to.
+void fitToScreen(QMessageBox& box)
 {
     const auto* screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->geometry().width() / 2 : 400;
     box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { max-width: %1px; }").arg(width));
+    new CentredOnScreen(box, CentredOnScreen::Showings::Every);
 }
 
 // Buttons in the order Yes, No, whatever order the desktop's theme gives
@@ -46,7 +50,7 @@ void showErrorBox(const QString& message)
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
-    limitWidth(box);
+    fitToScreen(box);
     box.exec();
 }
 
@@ -66,7 +70,7 @@ bool confirm(const QString& message)
         buttons->setStyle(style);
     }
     box.setWindowModality(Qt::ApplicationModal);
-    limitWidth(box);
+    fitToScreen(box);
     box.exec();
     return box.clickedButton() == yes;
 }

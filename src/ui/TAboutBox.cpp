@@ -1,14 +1,13 @@
 #include "TAboutBox.h"
 
+#include "CentredOnScreen.h"
 #include "FormParts.h"
 #include "ToolbarImages.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zorvane {
 namespace {
@@ -62,19 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     OKButton->setGeometry(124, 248, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-void TAboutBox::showEvent(QShowEvent* event)
-{
-    if (!placed_) {
-        placed_ = true;
-        if (const auto* screen = QGuiApplication::primaryScreen()) {
-            auto frame = frameGeometry();
-            frame.moveCenter(screen->geometry().center());
-            move(frame.topLeft());
-        }
-    }
-    QDialog::showEvent(event);
+    new CentredOnScreen(*this, CentredOnScreen::Showings::FirstOnly);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

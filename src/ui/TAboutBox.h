@@ -20,13 +20,8 @@ public:
     QLabel* Version;
     QPushButton* OKButton;
 
-    void showEvent(QShowEvent* event) override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool placed_ = false;
 };
 
 }  // namespace zorvane

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace zorvane {
 namespace {
@@ -81,6 +82,9 @@ void TfrmResult::buildTechNotePage()
 // when shown, and again whenever another window over it goes away.
 void TfrmResult::showEvent(QShowEvent* event)
 {
+    // Named before the window is mapped, when a window manager reads it.
+    if (over_ && windowHandle() && over_->windowHandle())
+        windowHandle()->setTransientParent(over_->windowHandle());
     move(200, 108);
     FormShow();
     // Key preview: while shown, the window sees every key before the control
@@ -89,6 +93,8 @@ void TfrmResult::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     raise();
 }
+
+void TfrmResult::standOver(QWidget& window) { over_ = &window; }
 
 // Minimized, the window is still open: only closing it ends the key preview.
 void TfrmResult::hideEvent(QHideEvent* event)
@@ -156,6 +162,10 @@ void TfrmResult::FormClose() { Query.Close(); }
 void TfrmResult::done(int result)
 {
     FormClose();
+    // The dialog below closes right after this window: gone first, it leaves
+    // a window manager nothing to hand the focus to but the window below both.
+    if (over_)
+        over_->hide();
     QDialog::done(result);
 }
 

@@ -9,6 +9,7 @@
 #include "TableLocation.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QHeaderView;
@@ -42,6 +43,11 @@ public:
 
     void done(int result) override;
 
+    // Makes the next showings stand over `window` (the search dialog, which
+    // stays on screen behind): a window manager keeps a window above the one
+    // it is transient for, also when that one is raised.
+    void standOver(QWidget& window);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -53,6 +59,7 @@ private:
     void buildTechNotePage();
 
     bool discarding_ = false;  // closing by Escape
+    QPointer<QWidget> over_;
 };
 
 }  // namespace zorvane

@@ -1,5 +1,6 @@
 #include "TfrmSearch.h"
 
+#include "CentredOnScreen.h"
 #include "ErrorGuard.h"
 #include "FormParts.h"
 #include "Forms.h"
@@ -8,10 +9,8 @@
 #include "UpperCaseValidator.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace zorvane {
@@ -62,15 +61,11 @@ TfrmSearch::TfrmSearch(QWidget* parent)
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(SearchText, SearchBitBtn);
     setTabOrder(SearchBitBtn, CancelBitBtn);
+    new CentredOnScreen(*this, CentredOnScreen::Showings::Every);
 }
 
 void TfrmSearch::showEvent(QShowEvent* event)
 {
-    if (const auto* screen = QGuiApplication::primaryScreen()) {
-        auto frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
     SearchText->setFocus();
     QDialog::showEvent(event);
 }
@@ -91,6 +86,7 @@ void TfrmSearch::SearchBitBtnClick()
     query.setSearchText(SearchText->text().toStdString());
     query.Open();
     frmResult->setWindowTitle(resultCaption(query.recordCount()));
+    frmResult->standOver(*this);
     frmResult->exec();
 }
 

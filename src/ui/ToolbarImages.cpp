@@ -1,5 +1,7 @@
 #include "ToolbarImages.h"
 
+#include "PaletteIconEngine.h"
+
 #include <QString>
 
 // The pictures are a resource of a static library, whose initialiser the
@@ -19,7 +21,7 @@ namespace {
 QIcon bundledPicture(const char* file)
 {
     registerPictures();
-    return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(file));
+    return PaletteIconEngine::icon(QStringLiteral(":/icons/") + QString::fromLatin1(file));
 }
 
 }  // namespace

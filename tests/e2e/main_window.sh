@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The built program in a real X server: it starts at the screen's size, takes
+# The built program in a real X server, under a window manager when
+# ZORVANE_E2E_WM names one: it starts at the screen's size, takes
 # typing into the TechNote page, stores it when the grid moves on, adds, saves,
 # steps through and deletes technotes, asks before closing and ends with 0.
 set -euo pipefail
@@ -11,8 +12,7 @@ notebin=$2
 
 start_program_on_samples "$zorvane" "$notebin"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,738" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$(frame_geometry "$window")" = "0 0 1024 738" ] || fail "window's frame at $(frame_geometry "$window") (x y width height)"
 
 # To the TechNote page, Alt+P to the topic, type; back to the grid and down a row.
 xdotool key ctrl+Tab
@@ -22,6 +22,17 @@ xdotool key ctrl+Tab
 xdotool key Down
 wait_for table_is "$work" 'SELECT Topic FROM Notebin WHERE Id = 1' "E2E " ||
   fail "typed topic not stored: $(table_value "$work" 'SELECT Topic FROM Notebin WHERE Id = 1')"
+
+# Tab at the grid's last cell and Shift+Tab at its first keep the focus in the
+# grid: Ctrl+Home goes to the first technote, Down to the second.
+xdotool key ctrl+End End Tab ctrl+Home Home shift+Tab Down
+xdotool key ctrl+Tab
+xdotool key alt+p
+xdotool type --delay 30 'tab '
+xdotool key ctrl+Tab
+xdotool key Down
+wait_for table_is "$work" "SELECT Id FROM Notebin WHERE Topic LIKE 'TAB %'" 2 ||
+  fail "the focus left the grid at its ends: typed into technote $(table_value "$work" "SELECT Id FROM Notebin WHERE Topic LIKE 'TAB %'")"
 
 # A new technote with a category and a version, saved.
 xdotool key ctrl+n
@@ -45,11 +56,12 @@ wait_for table_is "$work" 'SELECT Topic FROM Notebin WHERE Id = 48' "PREVIOUS" |
 # Delete the new technote after confirming.
 xdotool key ctrl+d
 focus_window_named Confirm
+expect_centred "$(xdotool getwindowfocus)"
 xdotool key Return
 wait_for table_is "$work" 'SELECT count(*) FROM Notebin' 48 || fail "technote not deleted"
 [ "$(table_value "$work" "SELECT count(*) FROM Notebin WHERE Topic = 'ZZ NEW NOTE'")" = 0 ] ||
   fail "deleted the wrong technote"
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 
 # Search the topics: the result window names the number found; Escape closes it and the dialog.
 xdotool key alt+s
@@ -59,7 +71,7 @@ xdotool key Return
 focus_window_named 'Search Result - 1 Technote\(s\) found'
 xdotool key Escape
 wait_for not_shown "SQL Search" || fail "search dialog still open"
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 
 # Extract the current technote to a new file through the save dialog.
 xdotool key alt+f
@@ -74,7 +86,7 @@ xdotool key Return
 wait_for test -s "$work/extracted.TNT" || fail "no extracted file"
 head -c 26 "$work/extracted.TNT" | cmp -s - <(printf 'Zorvane\r\n---------------\r\n') ||
   fail "extracted file does not start with its two first lines and CR LF"
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 
 # The window menu from its tool bar button: its last entry, "&About", shows the About box.
 # Off the window first (it leaves 30 pixels of the screen free below it), so
@@ -87,18 +99,30 @@ xdotool key Up Return
 focus_window_named About
 xdotool key Return
 wait_for not_shown About || fail "About box still open"
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 
 # Escape in the prompt keeps the program running.
 xdotool key alt+f
 xdotool key c
 focus_window_named Confirm
+expect_centred "$(xdotool getwindowfocus)"
 xdotool key Escape
 wait_for not_shown Confirm || fail "the prompt stayed after Escape"
 kill -0 "$pid" 2>/dev/null || fail "Escape in the prompt ended the program"
 
+# A window manager's close box asks the same.
+if [ -n "$has_window_manager" ]; then
+  focus_on "$window"
+  click_close_box "$window"
+  focus_window_named Confirm
+  expect_centred "$(xdotool getwindowfocus)"
+  xdotool key Escape
+  wait_for not_shown Confirm || fail "the prompt stayed after Escape"
+  kill -0 "$pid" 2>/dev/null || fail "Escape in the close box's prompt ended the program"
+fi
+
 # Enter answers Yes.
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 xdotool key alt+f
 xdotool key c
 focus_window_named Confirm

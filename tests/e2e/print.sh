@@ -27,7 +27,7 @@ grep -q "Category : ACTIVEX" <<<"$text" || fail "no category line: $text"
 grep -q "Delphi Version : 3.0" <<<"$text" || fail "no version line"
 grep -q "Delphi 3.0 can wrap a windowed VCL control" <<<"$text" || fail "no body"
 
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 xdotool key alt+f
 xdotool key c
 focus_window_named Confirm

@@ -29,20 +29,20 @@ save_and_see_it_handled() {
     error_box_shown && fail "saving $1 raised an error box"
     fail "no search dialog after saving $1"
   fi
-  xdotool windowfocus --sync "$(shown "SQL Search" | tail -n 1)"
+  focus_on "$(shown "SQL Search" | tail -n 1)"
   xdotool key Escape
   wait_for not_shown "SQL Search" || fail "search dialog still open"
-  xdotool windowfocus --sync "$window"
+  focus_on "$window"
 }
 
 # The save dialog's file model keeps watching the folder it was shown in.
 xdotool key alt+f
 xdotool key e
 wait_for shown "Save technote" || fail "no save dialog"
-xdotool windowfocus --sync "$(shown "Save technote" | tail -n 1)"
+focus_on "$(shown "Save technote" | tail -n 1)"
 xdotool key Escape
 wait_for not_shown "Save technote" || fail "save dialog still open"
-xdotool windowfocus --sync "$window"
+focus_on "$window"
 
 echo one >notes.txt
 mkdir drafts

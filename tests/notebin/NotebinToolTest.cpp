@@ -5,6 +5,7 @@
 #include "DeclaredTypes.h"
 #include "UnopenableFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "notebin index"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndExitTwo)
+TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongThenWhereHelpIsInTwoLinesAndExitTwo)
 {
     const std::vector<std::string> lines[] = {
         {}, {"frobnicate"}, {"create"}, {"create", "a", "b"}, {"create", "a", "--sample"}, {"check"}, {"check", "a", "b"},
@@ -351,6 +352,7 @@ TEST_F(NotebinToolTest, BadCommandLinesSayWhatIsWrongOnOneLineAndWhereHelpIsAndE
         EXPECT_EQ(result.errors.substr(result.errors.size() - tryHelp.size()), tryHelp);
         const auto problem = result.errors.substr(0, result.errors.size() - tryHelp.size());
         EXPECT_EQ(problem.find('\n'), problem.size() - 1) << "one line: " << problem;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << result.errors;
         EXPECT_EQ(problem.rfind(known ? "notebin " + line[0] + ": " : "notebin: ", 0), 0u) << problem;
         EXPECT_EQ(result.output, "");
     }

@@ -52,6 +52,7 @@ TEST_F(AboutBoxTest, ComesBackWhereItWasMoved)
 {
     QPoint first;
     ModalWatcher watcher([&](QWidget* box) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));  // on screen, where a user can move it
         first = box->pos();
         box->move(first + QPoint(37, 21));
         QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);

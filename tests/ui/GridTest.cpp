@@ -68,6 +68,47 @@ TEST_F(GridTest, ShiftTabStopsAtTheFirstCell)
     EXPECT_EQ(form->DBIndex->currentIndex().column(), 0);
 }
 
+// Tab at the grid's last cell and Shift+Tab at its first, pressed where a
+// user's keys go (the widget with the focus): the focus stays in the grid, so
+// Ctrl+Home and Ctrl+End still move through the technotes.
+TEST_F(GridTest, TabAndShiftTabAtTheGridsEndsKeepTheFocusInTheGrid)
+{
+    struct End {
+        const char* name;
+        int toEnd;  // Ctrl with this key reaches the end
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cellKey;  // to the row's first or last cell
+        std::int64_t record;
+        int thenKey;  // Ctrl with this key goes to the other end
+        std::int64_t thenRecord;
+    };
+    const End ends[] = {
+        {"Tab at the last cell", Qt::Key_End, Qt::Key_Tab, Qt::NoModifier, Qt::Key_End, 3, Qt::Key_Home, 1},
+        {"Shift+Tab at the first cell", Qt::Key_Home, Qt::Key_Backtab, Qt::ShiftModifier, Qt::Key_Home, 1,
+         Qt::Key_End, 3},
+    };
+    const auto focused = [] { return QApplication::focusWidget(); };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        form->DBIndex->setFocus();
+        ASSERT_EQ(focused(), form->DBIndex);
+        press(end.toEnd, Qt::ControlModifier);
+        press(end.cellKey);
+        const auto cell = form->DBIndex->currentIndex();
+        for (int again = 0; again < 2; ++again) {
+            QTest::keyClick(focused(), end.key, end.modifiers);
+            ASSERT_EQ(focused(), form->DBIndex)
+                << "the focus went to " << (focused() ? focused()->metaObject()->className() : "nothing");
+        }
+        EXPECT_EQ(form->DBIndex->currentIndex(), cell);
+        EXPECT_EQ(current(), end.record);
+        QTest::keyClick(focused(), Qt::Key(end.thenKey), Qt::ControlModifier);
+        EXPECT_EQ(current(), end.thenRecord);
+        EXPECT_EQ(highlighted(), end.thenRecord - 1);
+    }
+}
+
 TEST_F(GridTest, ATypedLetterMovesNeitherTheHighlightNorTheRecord)
 {
     press(Qt::Key_Right);  // the topics, where Qt's keyboard search would look

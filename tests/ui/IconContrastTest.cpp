@@ -1,7 +1,10 @@
 // Every picture the program ships must read on the tool bar in a light and in
 // a dark palette: at least 3:1 between the relative luminance of its mean
-// colour and the tool bar's (the contrast WCAG asks of graphics).
+// colour and the tool bar's (the contrast WCAG asks of graphics), and its
+// outline, which the mean hardly moves, at least 4.5:1 (a line one pixel
+// wide is read like the stroke of a letter, and WCAG asks that of text).
 #include "MainWindowFixture.h"
+#include "PaletteIconEngine.h"
 #include "TAboutBox.h"
 #include "ToolbarImages.h"
 
@@ -14,13 +17,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace zorvane::test {
 namespace {
 
 constexpr double minimumContrast = 3.0;
+constexpr double minimumOutlineContrast = 4.5;
 constexpr int pictureSide = 16;
+constexpr double opaque = 0.5;  // a pixel at least this opaque belongs to what is drawn
 
 double linear(double channel)
 {
@@ -56,6 +63,38 @@ std::optional<QColor> meanColour(const QIcon& icon)
     if (weight < 1)
         return std::nullopt;  // nothing drawn
     return QColor::fromRgbF(float(red / weight), float(green / weight), float(blue / weight));
+}
+
+// A pixel of the picture laid on the background.
+QColor over(const QColor& pixel, const QColor& background)
+{
+    const double alpha = pixel.alphaF();
+    const auto mix = [alpha](double top, double bottom) { return float(alpha * top + (1 - alpha) * bottom); };
+    return QColor::fromRgbF(mix(pixel.redF(), background.redF()), mix(pixel.greenF(), background.greenF()),
+                            mix(pixel.blueF(), background.blueF()));
+}
+
+// The outline: the drawn pixels beside one that is not drawn (or at the
+// picture's border), each laid on the background; what shows the shape.
+// Returns the contrast that half of them reach at least (0 when nothing is drawn).
+double outlineContrast(const QImage& picture, const QColor& background)
+{
+    const auto image = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto drawn = [&](int x, int y) {
+        return image.rect().contains(x, y) && image.pixelColor(x, y).alphaF() >= opaque;
+    };
+    std::vector<double> contrasts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (drawn(x, y) && !(drawn(x - 1, y) && drawn(x + 1, y) && drawn(x, y - 1) && drawn(x, y + 1)))
+                contrasts.push_back(contrast(over(image.pixelColor(x, y), background), background));
+        }
+    }
+    if (contrasts.empty())
+        return 0;
+    const auto half = contrasts.begin() + std::ptrdiff_t(contrasts.size() / 2);
+    std::nth_element(contrasts.begin(), half, contrasts.end(), std::greater<>());
+    return *half;
 }
 
 QPalette darkPalette()
@@ -125,6 +164,8 @@ protected:
         EXPECT_GE(contrast(*mean, background), minimumContrast)
             << what.toStdString() << ": mean colour " << mean->name().toStdString() << " on "
             << background.name().toStdString();
+        EXPECT_GE(outlineContrast(icon.pixmap(pictureSide, pictureSide).toImage(), background), minimumOutlineContrast)
+            << what.toStdString() << ": its outline on " << background.name().toStdString();
     }
 
 private:
@@ -156,7 +197,7 @@ TEST_P(IconContrastTest, EveryBundledPictureReadsOnTheToolBar)
         pictures << it.next();
     EXPECT_GE(pictures.size(), 12) << "the tool bar's 11 pictures and the program's icon";
     for (const auto& picture : pictures)
-        expectReadable(QIcon(picture), picture);
+        expectReadable(PaletteIconEngine::icon(picture), picture);  // as the program draws them
 }
 
 TEST_P(IconContrastTest, TheAboutBoxShowsTheProgramsIconReadably)
@@ -166,6 +207,8 @@ TEST_P(IconContrastTest, TheAboutBoxShowsTheProgramsIconReadably)
     ASSERT_TRUE(mean);
     EXPECT_GE(contrast(*mean, background), minimumContrast)
         << mean->name().toStdString() << " on " << background.name().toStdString();
+    EXPECT_GE(outlineContrast(AboutBox->ProgramIcon->pixmap().toImage(), background), minimumOutlineContrast)
+        << "its outline on " << background.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, IconContrastTest, ::testing::Values("light", "dark"),

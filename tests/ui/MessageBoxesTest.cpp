@@ -1,9 +1,12 @@
 #include "QtPrinters.h"
 #include "MessageBoxes.h"
 #include "ModalWatcher.h"
+#include "WindowFrame.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,37 @@ TEST(MessageBoxesTest, ErrorBoxHasTheProgramsTitleAStopIconAndOneOkButton)
     EXPECT_EQ(watcher.text(), "Cannot perform this operation on a closed dataset.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(buttons, 1);
+}
+
+// Each box's frame, at the size it comes to, centred on the screen (ctest also
+// runs this in a real X server, without and with a window manager).
+TEST(MessageBoxesTest, BoxesAreCentredOnTheScreenByTheirFinalSize)
+{
+    const QString longText = QString("The technote table cannot be opened: ").repeated(12) + "File: /tmp/Notebin.DB";
+    const std::pair<const char*, std::function<void()>> boxes[] = {
+        {"prompt", [] { confirm("Close Zorvane ?"); }},
+        {"short error", [] { showErrorBox("Disk full"); }},
+        {"long error", [&] { showErrorBox(longText); }},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The frame as the window manager, if any, has it now.
+    const auto frameOf = [](QWidget* box) { return box->geometry().marginsAdded(windowFrameMargins(*box)); };
+    for (const auto& [name, show] : boxes) {
+        SCOPED_TRACE(name);
+        QRect frame;
+        ModalWatcher watcher([&](QWidget* box) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            // The frame may still change once shown (a window manager's decorations).
+            static_cast<void>(QTest::qWaitFor([&] { return frameOf(box).center() == screen.center(); }, 2000));
+            frame = frameOf(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        show();
+        ASSERT_TRUE(watcher.seen());
+        EXPECT_EQ(frame.center(), screen.center())
+            << "frame at " << frame.x() << "," << frame.y() << " size " << frame.width() << "x" << frame.height();
+        EXPECT_LE(frame.width(), screen.width() / 2 + 200) << "the text wraps";
+    }
 }
 
 struct PromptAnswer {

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -90,7 +91,9 @@ TEST_F(SearchTest, SearchFromTheMenuFindsTopicsAndStacksTheWindows)
     int rows = 0;
     search("string", [&](TfrmResult* result) {
         caption = result->windowTitle();
-        dialogBehind = frmSearch->isVisible() && QApplication::activeModalWidget() == result;
+        // A window manager keeps a window above the one it is transient for.
+        dialogBehind = frmSearch->isVisible() && QApplication::activeModalWidget() == result &&
+                       result->windowHandle()->transientParent() == frmSearch->windowHandle();
         rows = result->DBIndex->model()->rowCount();
         pressEscape(result->DBIndex);
     });
@@ -279,6 +282,13 @@ TEST_F(SearchTest, EscapeClosesTheWindowFromEveryControl)
         SCOPED_TRACE(name);
         bool closed = false;
         search("FORM", [&](TfrmResult* result) {
+            // Keys go to the active window. The offscreen platform may leave the dialog
+            // behind active, where a desktop hands the focus on to the modal window.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                if (!result->isActiveWindow())
+                    result->activateWindow();
+                return result->isActiveWindow();
+            }));
             auto* control = result->findChild<QWidget*>(name);
             result->PageControl->setCurrentWidget(control->parentWidget() == result->Index ? result->Index
                                                                                             : result->TechNote);

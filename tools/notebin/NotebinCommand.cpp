@@ -483,7 +483,7 @@ const std::map<std::string, Command>& commands()
     return table;
 }
 
-// What is wrong on one line, and where help is: the whole help would bury it.
+// What is wrong on one line, then where help is on a second: the whole help would bury it.
 int usageError(const std::string& message, const std::string& command, std::ostream& err)
 {
     err << message << "\nTry 'notebin " << (command.empty() ? "" : command + " ") << "--help'\n";
