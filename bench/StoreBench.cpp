@@ -5,6 +5,8 @@
 #include "CountFloor.h"
 #include "FloorConnection.h"
 #include "Table.h"
+#include "TableCreator.h"
+#include "TempDir.h"
 
 #include <random>
 
@@ -65,8 +67,42 @@ void statusTick(benchmark::State& state, const std::string& folder)
     Table table;
     openTable(table, folder);
     table.recordCount();
-    for (auto _ : state)
+    // What every tick does: take in other programs' changes, then count.
+    for (auto _ : state) {
+        table.refresh();
         benchmark::DoNotOptimize(table.recordCount());
+    }
+}
+
+constexpr int insertsInOneTransaction = 10000;
+
+// 10,000 technotes inserted in one transaction, rolled back: into a table
+// notebin made (its indexes, the full-text index and its triggers), or into
+// the bare table. What every program that writes the shared table pays.
+void inserts(benchmark::State& state, bool notebinMade)
+{
+    const test::TempDir dir;
+    const auto path = dir.file("Notebin.DB");
+    if (notebinMade) {
+        notebin::TableCreator::create(path, std::vector<notebin::Technote>{});
+    } else {
+        FloorConnection bare(path);
+        bare.execute("PRAGMA journal_mode = WAL");
+        bare.execute(notebin::TableCreator::createTableSql);
+    }
+    FloorConnection table(path);
+    const std::string sql = "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote) "
+                            "VALUES ('GENERAL', ?, '2.0', 'TEAM', 'A body of some words')";
+    for (auto _ : state) {
+        table.execute("BEGIN");
+        for (int i = 0; i < insertsInOneTransaction; ++i) {
+            auto* insert = table.statement(sql);
+            const auto topic = "HOW TO USE TQUERY WITH PARAMETERS " + std::to_string(i);
+            sqlite3_bind_text(insert, 1, topic.c_str(), static_cast<int>(topic.size()), SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+        }
+        table.execute("ROLLBACK");
+    }
 }
 
 // Moving to a record with no number at hand, then asking for its number.
@@ -162,6 +198,10 @@ int main(int argc, char** argv)
     addRecordNumbers(suite, "_gapped", {BenchTables::largest()}, [](std::int64_t) { return BenchTables::gappedFolder(); });
     suite.add("post_floor", postFloor);
     suite.add("post", post);
+    const auto largestFolder = BenchTables::folder(BenchTables::largest());
+    suite.add("inserts_bare", BenchTables::largest(), largestFolder, [](auto& state, auto&) { inserts(state, false); });
+    suite.add("inserts_notebin_made", BenchTables::largest(), largestFolder,
+              [](auto& state, auto&) { inserts(state, true); });
 
     suite.compare("status line's count, each tick (no change)", "status_tick", "count_floor", 0.01, "< 1% of a count");
     suite.compare("record number of any record", "record_number", "count_floor", 1.5, "≤ 1.5× a count");
@@ -177,5 +217,8 @@ int main(int argc, char** argv)
                    "≤ 1.5× a count"});
     suite.compare("post one edited technote (WAL, synchronous=FULL)", "post", "post_floor", 1.5,
                   "≤ 1.5× UPDATE+COMMIT");
+    suite.compare({"10,000 inserts in one transaction, into a table notebin made", largest,
+                   BenchSuite::name("inserts_notebin_made", BenchTables::largest()),
+                   BenchSuite::name("inserts_bare", BenchTables::largest()), 2, "≤ 2× the bare table"});
     return suite.run(argc, argv);
 }

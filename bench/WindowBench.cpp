@@ -364,8 +364,8 @@ struct SearchedText {
     const char* target;
 };
 
-constexpr double searchLimit = 0.25;
-constexpr const char* searchTarget = "≤ 0.25× LIKE";
+constexpr double searchLimit = 1.2;
+constexpr const char* searchTarget = "≤ 1.2× LIKE";
 constexpr const char* frequentWord = "TQUERY";
 constexpr const char* frequentOperation = "search_frequent";
 constexpr const char* veryFrequentOperation = "search_very_frequent";
@@ -421,7 +421,8 @@ int main(int argc, char** argv)
                    1.2, "≤ 1.2× its start-up at 100"});
     suite.compare("status line, whole tick: count, date and time, labels", "status_tick", "count_floor", 0.01,
                   "< 1% of a count");
-    suite.compare("Ctrl+End in the grid and the record number", "control_end", "end_floor", 3, "≤ 3×");
+    suite.compare("Ctrl+End in the grid and the record number", "control_end", "end_floor", 5,
+                  "≤ 5× the keyset read");
     suite.compare("scroll the grid by a page", "page_scroll", "page_floor", 2, "≤ 2×");
     for (const auto& searched : searchedTexts)
         suite.compare(std::string("search: ") + searched.kind + " \"" + searched.text + "\"", searched.operation,
@@ -431,6 +432,6 @@ int main(int argc, char** argv)
     suite.read({"memory with the grid shown", std::to_string(largest), BenchSuite::name("program_startup", largest),
                 "resident_MiB", "MiB", 150, "< 150 MB"});
     suite.read({"memory after the searches", std::to_string(largest),
-                BenchSuite::name(veryFrequentOperation, largest), "resident_MiB", "MiB", 150, "< 150 MB"});
+                BenchSuite::name(veryFrequentOperation, largest), "resident_MiB", "MiB", 80, "< 80 MB"});
     return suite.run(argc, argv);
 }

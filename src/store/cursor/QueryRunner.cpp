@@ -52,6 +52,17 @@ std::vector<std::int64_t> QueryRunner::column(const BoundSql& query)
     return values;
 }
 
+QueryRunner::FirstAndCount QueryRunner::firstAndCount(const BoundSql& query, std::size_t keep)
+{
+    auto statement = reading(query);
+    FirstAndCount found{{}, 0};
+    for (; statement->step(); ++found.count) {
+        if (found.first.size() < keep)
+            found.first.push_back(statement->integer(0));
+    }
+    return found;
+}
+
 // A write never runs inside a command's read snapshot.
 void QueryRunner::run(const BoundSql& query)
 {

@@ -26,9 +26,9 @@ struct RowFilter {
         return filter;
     }
     // The rows meeting `condition`, whose number finding them told.
-    static RowFilter counted(BoundSql condition, std::int64_t rows)
+    static RowFilter counted(BoundSql condition, std::int64_t rows, std::string index = {})
     {
-        auto filter = where(std::move(condition));
+        auto filter = where(std::move(condition), std::move(index));
         filter.count = rows;
         return filter;
     }

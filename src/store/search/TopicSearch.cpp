@@ -33,13 +33,16 @@ RowFilter TopicSearch::filter()
 {
     if (auto found = indexMatches())
         return listed(std::move(*found));
-    // Stops at the first matches past the list's length: a frequent text needs only a glimpse.
+    // One pass over the narrowest index holding Topic finds the first matches,
+    // enough for a short list, and counts them all: the result window's
+    // caption needs the count anyway.
     const auto index = file_.indexes().narrowestHolding({topicField});
     const auto indexedBy = index ? " INDEXED BY " + *index : std::string();
-    auto found = rowids(selectRowids() + indexedBy + " WHERE " + like_, {text_}, listedMatches + 1);
-    if (static_cast<std::int64_t>(found.size()) <= listedMatches)
-        return listed(std::move(found));
-    return RowFilter::where({like_, {text_}}, index.value_or(""));
+    auto found = QueryRunner(file_).firstAndCount({selectRowids() + indexedBy + " WHERE " + like_, {text_}},
+                                                  static_cast<std::size_t>(listedMatches));
+    if (found.count <= listedMatches)
+        return listed(std::move(found.first));
+    return RowFilter::counted({like_, {text_}}, found.count, index.value_or(""));
 }
 
 std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
