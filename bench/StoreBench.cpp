@@ -86,9 +86,13 @@ void inserts(benchmark::State& state, bool notebinMade)
     if (notebinMade) {
         notebin::TableCreator::create(path, std::vector<notebin::Technote>{});
     } else {
-        FloorConnection bare(path);
-        bare.execute("PRAGMA journal_mode = WAL");
-        bare.execute(notebin::TableCreator::createTableSql);
+        sqlite3* bare = nullptr;
+        sqlite3_open(path.c_str(), &bare);
+        const auto sql = std::string("PRAGMA journal_mode = WAL; ") + notebin::TableCreator::createTableSql;
+        const bool made = sqlite3_exec(bare, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(bare);
+        if (!made)
+            return state.SkipWithError("the bare table could not be made");
     }
     FloorConnection table(path);
     const std::string sql = "INSERT INTO Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote) "
