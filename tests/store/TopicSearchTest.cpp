@@ -148,6 +148,24 @@ INSTANTIATE_TEST_SUITE_P(
                                                       "DROP INDEX NotebinById; DROP INDEX NotebinByTopic;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Counting goes on past the last listed match: equal topics on both sides of
+// it, and topics stored as blobs, are each counted once.
+TEST_F(TopicSearchTest, MatchesBeyondTheListAreCountedOnceWhateverTheirTopics)
+{
+    makeTable();
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO Notebin (Topic) SELECT CASE WHEN i % 7 = 0 THEN CAST('SAME TOPIC' AS BLOB) "
+        "ELSE 'SAME TOPIC' END FROM n");
+    for (const std::string text : {"SAME", "same topic", "S%E"}) {
+        SCOPED_TRACE(text);
+        const auto expected = likeRowids(text);
+        ASSERT_GT(expected.size(), static_cast<std::size_t>(TopicSearch::listedMatches));
+        search(text);
+        EXPECT_EQ(query.recordCount(), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(windowedRowids(), expected);
+    }
+}
+
 // The index is taken out of step for one row, on purpose, to see which way a search went.
 TEST_F(TopicSearchTest, TextsFewTopicsShareAreLookedUpInTheSearchIndexOthersScanned)
 {

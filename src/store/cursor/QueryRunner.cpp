@@ -52,15 +52,16 @@ std::vector<std::int64_t> QueryRunner::column(const BoundSql& query)
     return values;
 }
 
-QueryRunner::FirstAndCount QueryRunner::firstAndCount(const BoundSql& query, std::size_t keep)
+std::vector<std::vector<FieldValue>> QueryRunner::rows(const BoundSql& query)
 {
     auto statement = reading(query);
-    FirstAndCount found{{}, 0};
-    for (; statement->step(); ++found.count) {
-        if (found.first.size() < keep)
-            found.first.push_back(statement->integer(0));
+    std::vector<std::vector<FieldValue>> rows;
+    while (statement->step()) {
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < statement->columns(); ++column)
+            row.push_back(statement->value(column));
     }
-    return found;
+    return rows;
 }
 
 // A write never runs inside a command's read snapshot.

@@ -28,12 +28,8 @@ public:
     std::vector<std::int64_t> integers(const BoundSql& query);
     // The first column of every row.
     std::vector<std::int64_t> column(const BoundSql& query);
-    struct FirstAndCount {
-        std::vector<std::int64_t> first;  // of the first column, at most `keep` of them
-        std::int64_t count;               // of all rows
-    };
-    // The first `keep` rows' first column, and how many rows there are, in one pass.
-    FirstAndCount firstAndCount(const BoundSql& query, std::size_t keep);
+    // Every row's values.
+    std::vector<std::vector<FieldValue>> rows(const BoundSql& query);
     void run(const BoundSql& query);
 
 private:

@@ -55,13 +55,25 @@ TableIndexes TableIndexes::read(Connection& connection, const TableSchema& schem
 
 std::optional<std::string> TableIndexes::narrowestHolding(const std::vector<std::string_view>& columns) const
 {
-    const Index* narrowest = nullptr;
-    for (const auto& index : indexes_) {
-        const bool holdsAll = std::all_of(columns.begin(), columns.end(), [&](std::string_view column) {
+    return narrowest([&](const Index& index) {
+        return std::all_of(columns.begin(), columns.end(), [&](std::string_view column) {
             return std::any_of(index.columns.begin(), index.columns.end(),
                                [&](const std::string& held) { return sameName(held, column); });
         });
-        if (holdsAll && (!narrowest || index.width < narrowest->width))
+    });
+}
+
+std::optional<std::string> TableIndexes::narrowestLeadingWith(std::string_view column) const
+{
+    return narrowest(
+        [&](const Index& index) { return !index.columns.empty() && sameName(index.columns.front(), column); });
+}
+
+std::optional<std::string> TableIndexes::narrowest(const std::function<bool(const Index&)>& fits) const
+{
+    const Index* narrowest = nullptr;
+    for (const auto& index : indexes_) {
+        if (fits(index) && (!narrowest || index.width < narrowest->width))
             narrowest = &index;
     }
     if (!narrowest)

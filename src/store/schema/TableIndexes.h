@@ -4,6 +4,7 @@
 #include "TableSchema.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     // The narrowest index holding every named column (any index for none):
     // its quoted name, for INDEXED BY.
     std::optional<std::string> narrowestHolding(const std::vector<std::string_view>& columns) const;
+    // The narrowest index whose first column is `column`: it walks the rows in that column's order.
+    std::optional<std::string> narrowestLeadingWith(std::string_view column) const;
 
 private:
     struct Index {
@@ -32,6 +35,7 @@ private:
         std::vector<std::string> columns;  // empty name for an expression
         std::size_t width;                 // estimated bytes of an entry
     };
+    std::optional<std::string> narrowest(const std::function<bool(const Index&)>& fits) const;
 
     std::vector<Index> indexes_;
     std::optional<std::string> rowidIndex_;

@@ -14,6 +14,8 @@ constexpr const char* topicField = "Topic";
 // SQLite reads a negative limit as none.
 constexpr std::int64_t noLimit = -1;
 
+bool matchesEmpty(const std::string& text) { return text.find_first_not_of('%') == std::string::npos; }
+
 std::string inList(const TableSchema& schema) { return schema.rowid() + " IN (SELECT value FROM json_each(?))"; }
 
 }  // namespace
@@ -24,25 +26,59 @@ TopicSearch::TopicSearch(TableFile& file, std::string text)
 {
     const auto& schema = file_.schema();
     // Bound as text even when empty: '%' || NULL || '%' would match nothing.
-    // An empty topic, as another tool may store it, is blank like NULL: never found.
+    // An empty topic, as another tool may store it, is blank like NULL: never
+    // found. Only a text of nothing but % could match it.
     const auto topic = schema.column(*schema.fieldIndex(topicField));
-    like_ = "(" + topic + " LIKE '%' || ? || '%' AND " + topic + " <> '')";
+    like_ = "(" + topic + " LIKE '%' || ? || '%'" +
+            (matchesEmpty(text_) ? " AND " + topic + " <> '')" : std::string(")"));
 }
 
 RowFilter TopicSearch::filter()
 {
     if (auto found = indexMatches())
         return listed(std::move(*found));
-    // One pass over the narrowest index holding Topic finds the first matches,
-    // enough for a short list, and counts them all: the result window's
-    // caption needs the count anyway.
-    const auto index = file_.indexes().narrowestHolding({topicField});
-    const auto indexedBy = index ? " INDEXED BY " + *index : std::string();
-    auto found = QueryRunner(file_).firstAndCount({selectRowids() + indexedBy + " WHERE " + like_, {text_}},
-                                                  static_cast<std::size_t>(listedMatches));
-    if (found.count <= listedMatches)
-        return listed(std::move(found.first));
-    return RowFilter::counted({like_, {text_}}, found.count, index.value_or(""));
+    const auto walk = keyWalk();
+    auto first = QueryRunner(file_).rows({"SELECT " + file_.schema().rowid() + ", " + walk.key + walk.from + " WHERE " +
+                                              like_ + " ORDER BY " + walk.key + " LIMIT ?",
+                                          {text_, listedMatches + 1}});
+    if (static_cast<std::int64_t>(first.size()) <= listedMatches) {
+        std::vector<std::int64_t> rowids;
+        for (const auto& row : first)
+            rowids.push_back(std::get<std::int64_t>(row.front()));
+        return listed(std::move(rowids));
+    }
+    const auto rest = countPast(walk, first[static_cast<std::size_t>(listedMatches) - 1]);
+    const auto countingIndex = file_.indexes().narrowestHolding({topicField});
+    return RowFilter::counted({like_, {text_}}, listedMatches + rest, countingIndex.value_or(""));
+}
+
+// The order a search walks the rows in: the topics' own, over an index led
+// by Topic, so that the count reads only the index; else the row ids'.
+TopicSearch::KeyWalk TopicSearch::keyWalk() const
+{
+    const auto& schema = file_.schema();
+    const auto from = " FROM " + schema.quotedTable();
+    const auto index = file_.indexes().narrowestLeadingWith(topicField);
+    if (!index)
+        return {from, schema.rowid(), ""};
+    const auto topic = schema.column(*schema.fieldIndex(topicField));
+    return {from + " INDEXED BY " + *index, topic + ", " + schema.rowid(), topic};
+}
+
+// The matches after `last` (its row id, then its key) in the walk's order:
+// no topic is read twice. Over the topics, a range SQLite seeks to, and the
+// equal topics after it by row id.
+std::int64_t TopicSearch::countPast(const KeyWalk& walk, const std::vector<FieldValue>& last)
+{
+    const auto count = "SELECT count(*)" + walk.from + " WHERE " + like_ + " AND ";
+    const auto& rowid = file_.schema().rowid();
+    QueryRunner runner(file_);
+    if (walk.topic.empty())
+        return runner.integer({count + rowid + " > ?", {text_, last.at(0)}});
+    const auto& topic = last.at(1);
+    return runner.integer({"SELECT (" + count + walk.topic + " > ?) + (" + count + walk.topic + " = ? AND " + rowid +
+                               " > ?)",
+                           {text_, topic, text_, topic, last.at(0)}});
 }
 
 std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()

@@ -13,8 +13,8 @@ namespace zorvane {
 // Finds the technotes whose topic contains a text as SQL's LIKE sees it, the
 // quickest way the table allows, always with LIKE's exact rows: through the
 // full-text index when the text has trigrams that few topics share, else by
-// a scan over the narrowest index holding Topic. Few matches are listed by
-// row id, so reading them in windows never walks the table.
+// a walk over an index led by Topic that SQLite counts. Few matches are
+// listed by row id, so reading them in windows never walks the table.
 class TopicSearch {
 public:
     // More matches than this, and the cursor finds them with LIKE as it reads.
@@ -25,6 +25,13 @@ public:
     RowFilter filter();
 
 private:
+    struct KeyWalk {
+        std::string from;   // FROM and the index to walk
+        std::string key;    // the columns that order the walk, row id last
+        std::string topic;  // the first of them, unless the walk is by row id
+    };
+    KeyWalk keyWalk() const;
+    std::int64_t countPast(const KeyWalk& walk, const std::vector<FieldValue>& last);
     // LIKE's rows among those the full-text index offers, when it offers few.
     std::optional<std::vector<std::int64_t>> indexMatches();
     std::optional<std::vector<std::int64_t>> indexCandidates();
