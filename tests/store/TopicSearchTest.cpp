@@ -2,8 +2,8 @@
 #include "EarlierNotebin.h"
 #include "Query.h"
 #include "Statement.h"
+#include "SearchTexts.h"
 #include "StoreTest.h"
-#include "TechnoteGenerator.h"
 #include "TopicSearch.h"
 
 #include <sqlite3.h>
@@ -15,30 +15,6 @@
 
 namespace zorvane::test {
 namespace {
-
-// Enough generated technotes that frequent texts match more topics than a search lists by row id.
-constexpr std::size_t generatedTechnotes = 5000;
-
-const char* const writtenTopics[] = {
-    "ABC", "AXYZC", "IT'S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE", "UNDERXSCORE",
-    "ÉCOLE ÜBER", "école über", "Écoles", "日本語のノート", "日本語", "ΑΒΓΔ", "αβγδ",
-    "\u212AELVIN",  // KELVIN SIGN, which the full-text index folds to k and LIKE does not
-    "kelvin", "Mixed Case TQuery", "ZEBRA CROSSING", "zebra"};
-
-std::vector<notebin::Technote> technotes()
-{
-    std::vector<notebin::Technote> list;
-    for (const char* topic : writtenTopics)
-        list.push_back({"GENERAL", topic, "2.0", "TEAM", std::string("Body of ") + topic});
-    list.push_back({"GENERAL", "", "2.0", "TEAM", "A technote without a topic"});
-    notebin::TechnoteGenerator generator(7);
-    notebin::Technote technote;
-    for (std::size_t i = 0; i < generatedTechnotes; ++i) {
-        generator.next(technote);
-        list.push_back(technote);
-    }
-    return list;
-}
 
 const std::string withoutSearchIndex = "DROP TRIGGER NotebinTopicsInsert; DROP TRIGGER NotebinTopicsDelete; "
                                        "DROP TRIGGER NotebinTopicsUpdate; DROP TABLE NotebinTopics;";
@@ -118,12 +94,7 @@ class TopicSearchLikeTest : public TopicSearchTest, public ::testing::WithParamI
 TEST_P(TopicSearchLikeTest, FindsExactlyTheRowsOfLikeInOrderWithTheirNumbers)
 {
     makeTable(GetParam().dropped);
-    const std::string texts[] = {
-        "ZEBRA", "zebra", "ZEB", "EBRA C", "kel", "KEL", "ELVIN", "αβγ", "ΑΒΓ", "βγδ", "école", "ÉCOLE", "COLE",
-        "über", "ÜBER", "日本語", "本語", "日本語のノート", "TQUERY", "tquery", "TqUeRy", "HINT FONT", "ING", "IN",
-        "N", "", "%", "_", "__", "T%Y", "T_UERY", "A%C", "UNDER_SCORE", "100%", "\"X\"", "'", "IT'S", "\\",
-        " SPACED ", "SPACED  ", "\xff\xfe", "NOTHING AT ALL"};
-    for (const auto& text : texts) {
+    for (const auto& text : searchTexts) {
         SCOPED_TRACE(text);
         const auto expected = likeRowids(text);
         search(text);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FieldValue.h"
+#include "ServerAddress.h"
+#include "ServerResult.h"
+
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace zorvane {
+
+// One connection to a PostgreSQL server, on the program's one thread. Every
+// value goes to the server bound ($1, $2, …), never spliced into the SQL;
+// every failure comes out as a ServerError naming the server, never its
+// password. A statement that waits for a lock gives up after a bounded time.
+class ServerConnection {
+public:
+    // How long a statement waits for a lock another program holds.
+    static constexpr int lockTimeoutMs = 5000;
+    // How long connecting may take, unless the connection string says.
+    static constexpr int connectTimeoutSeconds = 10;
+
+    explicit ServerConnection(ServerAddress address);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    const ServerAddress& address() const { return address_; }
+    // Runs one statement with its values bound and returns its rows.
+    ServerResult run(const std::string& sql, const std::vector<FieldValue>& parameters = {});
+    // Runs SQL without values, several statements at once if need be.
+    void execute(const std::string& sql);
+    // Whether the connection still stands, as far as libpq knows.
+    bool alive() const;
+
+private:
+    [[noreturn]] void failConnection() const;
+    ServerResult checked(pg_result* result) const;
+
+    ServerAddress address_;
+    pg_conn* connection_ = nullptr;
+};
+
+}  // namespace zorvane

@@ -1,0 +1,127 @@
+#include "PostgresServer.h"
+
+#include "ChildProcess.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace zorvane::test {
+namespace {
+
+constexpr const char* serverUser = "postgres";
+constexpr const char* superuserPassword = "private test server";
+
+std::string binFolder()
+{
+    const auto found = ChildProcess::run({"pg_config", "--bindir"});
+    if (found.exitCode != 0)
+        return {};
+    auto folder = found.output;
+    while (!folder.empty() && folder.back() == '\n')
+        folder.pop_back();
+    return std::filesystem::exists(folder + "/initdb") ? folder : std::string();
+}
+
+bool asRoot() { return ::geteuid() == 0; }
+
+void required(const ChildProcess::Result& result, const std::string& what)
+{
+    if (result.exitCode != 0)
+        throw std::runtime_error(what + " failed: " + result.errors + result.output);
+}
+
+}  // namespace
+
+std::string PostgresServer::unavailable()
+{
+    if (binFolder().empty())
+        return "PostgreSQL's server programs are not installed (Debian package postgresql)";
+    if (asRoot() && !::getpwnam(serverUser))
+        return "run as root, and there is no postgres user to run the server as";
+    return {};
+}
+
+PostgresServer::PostgresServer()
+    : bin_(binFolder())
+    , data_(dir_.file("data"))
+    , passwords_(dir_.file("pgpass"))
+{
+    if (asRoot()) {
+        const auto* user = ::getpwnam(serverUser);
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+        if (::chown(dir_.path().c_str(), user->pw_uid, user->pw_gid) != 0)
+            throw std::runtime_error("cannot give the server's folder to " + std::string(serverUser));
+    }
+    const auto passwordFile = dir_.file("superuser-password");
+    std::ofstream(passwordFile) << superuserPassword << '\n';
+    asServerUser({bin_ + "/initdb", "--pgdata=" + data_, "--username=" + std::string(superuser),
+                  "--pwfile=" + passwordFile, "--auth=scram-sha-256", "--encoding=UTF8", "--locale=C.UTF-8",
+                  "--no-sync"});
+    std::filesystem::remove(passwordFile);
+    std::ofstream(passwords_) << "*:*:*:" << superuser << ":" << superuserPassword << '\n';
+    std::filesystem::permissions(passwords_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ::setenv("PGPASSFILE", passwords_.c_str(), 1);
+    start();
+    sql(std::string("CREATE DATABASE ") + database, "postgres");
+    sql("CREATE EXTENSION pg_trgm");
+}
+
+PostgresServer::~PostgresServer()
+{
+    try {
+        if (running_)
+            asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--mode=immediate", "stop"});
+    } catch (const std::exception&) {
+        // The folder goes with the test program either way.
+    }
+}
+
+void PostgresServer::asServerUser(const std::vector<std::string>& argv) const
+{
+    std::vector<std::string> command;
+    if (asRoot())
+        command = {"runuser", "-u", serverUser, "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    required(ChildProcess::run(command), argv.front());
+}
+
+void PostgresServer::start()
+{
+    // Only the socket in the server's folder: nothing listens on the network.
+    asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--log=" + dir_.file("server.log"), "--wait",
+                  "--options=-c listen_addresses='' -k " + dir_.path().string(), "start"});
+    running_ = true;
+}
+
+void PostgresServer::stop()
+{
+    asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--mode=fast", "--wait", "stop"});
+    running_ = false;
+}
+
+std::string PostgresServer::connectionString(const std::string& user, const std::string& db) const
+{
+    return "host=" + dir_.path().string() + " dbname=" + db + " user=" + user;
+}
+
+void PostgresServer::sql(const std::string& statements, const std::string& db) const
+{
+    required(ChildProcess::run({"psql", "--no-psqlrc", "--quiet", "--set=ON_ERROR_STOP=1",
+                                "--dbname=" + connectionString(superuser, db), "--command=" + statements}),
+             "psql");
+}
+
+void PostgresServer::addRole(const std::string& role, const std::string& password, bool listed)
+{
+    // Test roles and passwords are the test's own words, never outside input.
+    sql("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'");
+    if (listed)
+        std::ofstream(passwords_, std::ios::app) << "*:*:*:" << role << ":" << password << '\n';
+}
+
+}  // namespace zorvane::test

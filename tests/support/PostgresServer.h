@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace zorvane::test {
+
+// A private PostgreSQL server for one test program: made by initdb in a
+// temporary folder, listening only on a Unix socket there, with database
+// `notebin` and pg_trgm, stopped and removed at the end. PostgreSQL refuses
+// to run as root, so under root it runs as the `postgres` user. Passwords
+// come from a password file of its own (PGPASSFILE), as libpq reads them.
+class PostgresServer {
+public:
+    static constexpr const char* superuser = "zorvane";
+    static constexpr const char* database = "notebin";
+
+    // Why no server can run here (the reason for skipping), or empty.
+    static std::string unavailable();
+
+    PostgresServer();
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // A libpq connection string for `database` as `user`, without a password.
+    std::string connectionString(const std::string& user = superuser, const std::string& db = database) const;
+    // Runs SQL as the superuser through psql; throws when it fails.
+    void sql(const std::string& statements, const std::string& db = database) const;
+    // Adds a role that logs in with `password`, and lists it in the password
+    // file when `listed`.
+    void addRole(const std::string& role, const std::string& password, bool listed);
+    void stop();
+    void start();
+
+private:
+    void asServerUser(const std::vector<std::string>& argv) const;
+
+    TempDir dir_;
+    std::string bin_;
+    std::string data_;
+    std::string passwords_;
+    bool running_ = false;
+};
+
+// The server of a test program whose main() is ServerTestsMain's.
+PostgresServer& testServer();
+
+}  // namespace zorvane::test
