@@ -51,7 +51,7 @@ TEST_F(ServerConnectionTest, ValuesAreBoundAndComeBackAsTheyWent)
 
 TEST_F(ServerConnectionTest, TextTheServerCannotHoldIsRefusedAndNothingStored)
 {
-    for (const std::string text : {std::string("A\0B", 3), std::string("\xff\xfe")}) {
+    for (const auto& text : {std::string("A\0B", 3), std::string("\xff\xfe")}) {
         const auto e = refusal([&] { connection.run("INSERT INTO kept (t) VALUES ($1)", {text}); });
         EXPECT_EQ(e.sqlState(), "22021");
     }

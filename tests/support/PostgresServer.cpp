@@ -109,10 +109,10 @@ std::string PostgresServer::connectionString(const std::string& user, const std:
     return "host=" + dir_.path().string() + " dbname=" + db + " user=" + user;
 }
 
-void PostgresServer::sql(const std::string& statements, const std::string& db) const
+void PostgresServer::sql(const std::string& statements, const std::string& db, const std::string& user) const
 {
     required(ChildProcess::run({"psql", "--no-psqlrc", "--quiet", "--set=ON_ERROR_STOP=1",
-                                "--dbname=" + connectionString(superuser, db), "--command=" + statements}),
+                                "--dbname=" + connectionString(user, db), "--command=" + statements}),
              "psql");
 }
 

@@ -27,8 +27,9 @@ public:
 
     // A libpq connection string for `database` as `user`, without a password.
     std::string connectionString(const std::string& user = superuser, const std::string& db = database) const;
-    // Runs SQL as the superuser through psql; throws when it fails.
-    void sql(const std::string& statements, const std::string& db = database) const;
+    // Runs SQL through psql, as the superuser unless told; throws when it fails.
+    void sql(const std::string& statements, const std::string& db = database,
+             const std::string& user = superuser) const;
     // Adds a role that logs in with `password`, and lists it in the password
     // file when `listed`.
     void addRole(const std::string& role, const std::string& password, bool listed);

@@ -5,8 +5,12 @@
 #include "PartialFile.h"
 #include "ProgressLine.h"
 #include "SampleTechnotes.h"
+#include "ServerConnection.h"
+#include "ServerTableCreator.h"
+#include "ServerTarget.h"
 #include "TableBackup.h"
 #include "TableChecker.h"
+#include "TableCopy.h"
 #include "TableCreator.h"
 #include "TableFile.h"
 #include "TableIndexBuilder.h"
@@ -54,6 +58,8 @@ constexpr const char* overview =
     "                                    in it\n"
     "  notebin restore BACKUP TABLE      put a backup in place of a table that\n"
     "                                    no program has open\n"
+    "  notebin copy FROM TO              move a library between a table file and\n"
+    "                                    a team's PostgreSQL server\n"
     "  notebin COMMAND --help            help on one command\n"
     "  notebin --version                 notebin's version\n"
     "\n"
@@ -78,7 +84,15 @@ constexpr const char* createHelp =
     "else: NotebinById, an index by Id (counts and record numbers),\n"
     "NotebinByTopic, an index by Topic (searches), and NotebinTopics, the\n"
     "trigram full-text index of topics (rare words), with the three triggers\n"
-    "that keep it in step with every change, whatever program makes it.\n";
+    "that keep it in step with every change, whatever program makes it.\n"
+    "\n"
+    "PATH may also name a team's PostgreSQL server: a postgresql:// URI, or\n"
+    "the path of a Notebin.server file holding a libpq connection string. There\n"
+    "create makes table notebin with the same fields, an index by topic, the\n"
+    "trigram index of topics (the database needs the extension pg_trgm) and\n"
+    "the change counter Zorvane's status line reads, in one transaction, and\n"
+    "prints the rights a team's role needs: no more than reading and writing\n"
+    "technotes.\n";
 
 constexpr const char* checkHelp =
     "Usage: notebin check PATH\n"
@@ -279,6 +293,26 @@ constexpr const char* restoreHelp =
     "folder locks do not reach other computers. Close such programs before\n"
     "restoring.\n";
 
+constexpr const char* copyHelp =
+    "Usage: notebin copy FROM TO\n"
+    "\n"
+    "Copies every technote, with its Id, from FROM into a new table TO, in one\n"
+    "transaction. Each of FROM and TO is a table file, or a team's PostgreSQL\n"
+    "server: a postgresql:// URI, or the path of a Notebin.server file holding\n"
+    "a libpq connection string. A table file TO is made as notebin create\n"
+    "makes one; on a server, table notebin is made with its indexes, as\n"
+    "notebin create makes it there, and the rights a team's role needs are\n"
+    "printed. Neither ever replaces a table that is there.\n"
+    "\n"
+    "The server holds text only, in UTF-8 without NUL characters. A value it\n"
+    "cannot hold (a blob, a number stored as a number, text that is not UTF-8\n"
+    "or holds a NUL) is refused, naming the technote's Id and the field, and\n"
+    "nothing is copied. Everything else comes back byte for byte.\n"
+    "\n"
+    "A password never goes on the command line or into Notebin.server:\n"
+    "libpq takes it from PostgreSQL's password file (~/.pgpass) or\n"
+    "PGPASSWORD.\n";
+
 bool wantsHelp(const std::vector<std::string>& arguments)
 {
     return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
@@ -293,6 +327,39 @@ void noteLeftovers(const std::string& command, const std::string& target, std::o
         err << "notebin " << command << ": " << path << ": " << PartialFile::leftoverNote(path) << "\n";
 }
 
+// What a team's role needs on the server, for its administrator to run.
+void printGrants(std::ostream& out)
+{
+    out << "A team's role (ROLE below) needs these rights, and no more:\n";
+    for (const auto& grant : ServerTableCreator::grants())
+        out << "  " << grant << ";\n";
+}
+
+void createOnServer(const ServerAddress& address, const std::vector<Technote>& technotes, std::ostream& out)
+{
+    ServerConnection server(address);
+    ServerTableCreator::create(server, [&](ServerConnection& target) {
+        for (const auto& technote : technotes) {
+            std::vector<FieldValue> values;
+            for (const auto* field : fieldsOf(technote))
+                values.push_back(textValue(*field));
+            target.run("INSERT INTO notebin (category, topic, delphiversion, technotesource, technote) "
+                       "VALUES ($1, $2, $3, $4, $5)",
+                       values);
+        }
+    });
+    out << address.description() << ": created with " << plural(technotes.size()) << "\n";
+    printGrants(out);
+}
+
+// Commands that read or change a table file only.
+void refuseServer(const std::string& command, const std::string& table)
+{
+    if (serverNamedBy(table))
+        throw ToolError(command + " works on table files only so far; notebin copy moves a server's technotes "
+                                  "into a file and back");
+}
+
 int create(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {"--samples"});
@@ -300,6 +367,10 @@ int create(const std::vector<std::string>& arguments, std::ostream& out, std::os
         throw UsageError("create takes one PATH");
     const auto& path = line.positional()[0];
     const auto technotes = line.has("--samples") ? sampleTechnotes() : std::vector<Technote>{};
+    if (const auto server = serverNamedBy(path)) {
+        createOnServer(*server, technotes, out);
+        return exitSuccess;
+    }
     noteLeftovers("create", path, err);
     TableCreator::create(path, technotes, "create");
     out << path << ": created with " << plural(technotes.size()) << "\n";
@@ -312,6 +383,7 @@ int check(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     if (line.positional().size() != 1)
         throw UsageError("check takes one PATH");
     const auto& path = line.positional()[0];
+    refuseServer("check", path);
     const auto report = TableChecker::check(path);
     out << path << ": " << (report.healthy ? "OK" : "NOT OK") << "\n";
     for (const auto& finding : report.findings)
@@ -329,6 +401,7 @@ int import(const std::vector<std::string>& arguments, std::ostream& out, std::os
     if (const auto codePage = line.number("--code-page", maxCodePage))
         options.codePage = static_cast<int>(*codePage);
     options.progress = ProgressLine::onTerminal();
+    refuseServer("import", line.positional()[0]);
     const std::vector<std::string> sources(line.positional().begin() + 1, line.positional().end());
     TechnoteImporter(line.positional()[0], options, out, err).import(sources);
     return exitSuccess;
@@ -351,6 +424,7 @@ int exportAll(const std::vector<std::string>& arguments, std::ostream& out, std:
         throw UsageError("export takes a TABLE and a DIR");
     const auto& table = line.positional()[0];
     const auto& folder = line.positional()[1];
+    refuseServer("export", table);
     ExportOptions options;
     options.format = exportFormat(line);
     options.force = line.has("--force");
@@ -411,6 +485,7 @@ int index(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     if (line.positional().size() != 1)
         throw UsageError("index takes one TABLE");
     const auto& path = line.positional()[0];
+    refuseServer("index", path);
     auto file = TableFile::open(path);
     if (file->readOnly())
         throw ToolError(path + ": the file cannot be written");
@@ -453,6 +528,9 @@ PageCopy copyPages(const std::vector<std::string>& arguments, const std::string&
 
 int backup(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.empty() && serverNamedBy(arguments[0]))
+        throw ToolError("a server's table is backed up with the server's own tools: pg_dump --table=notebin "
+                        "(or notebin copy into a table file)");
     const auto done = copyPages(arguments, "backup", "backup takes a TABLE and a FILE", TableBackup::copy, err);
     out << done.from << ": backed up " << plural(static_cast<std::size_t>(done.technotes)) << " to " << done.to
         << "\n";
@@ -461,9 +539,23 @@ int backup(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
 int restore(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    for (const auto& argument : arguments)
+        refuseServer("restore", argument);
     const auto done = copyPages(arguments, "restore", "restore takes a BACKUP and a TABLE", TableRestore::restore, err);
     out << done.to << ": restored " << plural(static_cast<std::size_t>(done.technotes)) << " from " << done.from
         << "\n";
+    return exitSuccess;
+}
+
+int copy(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&)
+{
+    const CommandLine line(arguments, {});
+    if (line.positional().size() != 2)
+        throw UsageError("copy takes FROM and TO");
+    const auto done = TableCopy::copy(line.positional()[0], line.positional()[1]);
+    out << done.from << ": copied " << plural(static_cast<std::size_t>(done.technotes)) << " to " << done.to << "\n";
+    if (done.toServer)
+        printGrants(out);
     return exitSuccess;
 }
 
@@ -479,6 +571,7 @@ const std::map<std::string, Command>& commands()
         {"import", {importHelp, import}},     {"export", {exportHelp, exportAll}},
         {"generate", {generateHelp, generate}}, {"index", {indexHelp, index}},
         {"backup", {backupHelp, backup}},     {"restore", {restoreHelp, restore}},
+        {"copy", {copyHelp, copy}},
     };
     return table;
 }

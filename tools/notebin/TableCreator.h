@@ -2,6 +2,8 @@
 
 #include "Technote.h"
 
+#include "Connection.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +29,11 @@ public:
     // Fills in the next technote to store; false when there are no more.
     using Source = std::function<bool(Technote&)>;
 
+    // Adds the technotes, inside the transaction that makes the table.
+    using Filler = std::function<void(Connection&)>;
+
     // `command` is the notebin command named in messages.
+    static void createFilled(const std::string& path, const Filler& fill, const std::string& command);
     static void create(const std::string& path, const std::vector<Technote>& technotes,
                        const std::string& command = "create");
     static void create(const std::string& path, const Source& next, const std::string& command = "create");

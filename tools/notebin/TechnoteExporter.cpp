@@ -5,7 +5,7 @@
 #include "ProgressLine.h"
 #include "Statement.h"
 #include "StoredTechnote.h"
-#include "TableFile.h"
+#include "TableRows.h"
 #include "TechnoteJsonLines.h"
 #include "ToolError.h"
 #include "Utf8.h"
@@ -75,37 +75,6 @@ std::string paddedNumber(std::int64_t number)
     return text;
 }
 
-struct Row {
-    std::int64_t number;
-    StoredTechnote values;
-};
-
-// Tells how many technotes there are, then hands over each in record order,
-// all read in one transaction so that the count holds while another program
-// saves.
-void readRows(const std::string& table, const std::function<void(std::uint64_t)>& start,
-              const std::function<void(const Row&)>& take)
-{
-    auto file = TableFile::open(table, TableFile::Access::ReadOnly);
-    const auto& schema = file->schema();
-    std::string columns = schema.rowid();
-    for (auto name : TableSchema::technoteFields)
-        columns += ", " + schema.column(*schema.fieldIndex(name));
-    Transaction transaction(file->connection(), Transaction::Kind::Read);
-    Statement count(file->connection(), "SELECT count(*) FROM " + schema.quotedTable());
-    count.step();
-    start(static_cast<std::uint64_t>(count.integer(0)));
-    Statement query(file->connection(), "SELECT " + columns + " FROM " + schema.quotedTable() + " ORDER BY " +
-                                            schema.rowid());
-    Row row;
-    while (query.step()) {
-        row.number = query.integer(0);
-        for (std::size_t i = 0; i < row.values.size(); ++i)
-            row.values[i] = query.value(static_cast<int>(i) + 1);
-        take(row);
-    }
-}
-
 void noCount(std::uint64_t) {}
 
 Technote textOf(const StoredTechnote& values)
@@ -164,7 +133,7 @@ std::size_t TechnoteExporter::exportJsonLines()
             progress.emplace(err_, "notebin export: ", options_.progress, count);
             folder.write(TechnoteJsonLines::header(count));
         },
-        [&](const Row& row) {
+        [&](const TableRow& row) {
             folder.write(TechnoteJsonLines::line(row.values));
             ++written;
             progress->step();
@@ -180,7 +149,7 @@ std::size_t TechnoteExporter::exportTextFiles()
     std::size_t written = 0;
     readRows(
         table_, [&](std::uint64_t count) { progress.emplace(err_, "notebin export: ", options_.progress, count); },
-        [&](const Row& row) {
+        [&](const TableRow& row) {
             const auto t = textOf(row.values);
             if (hasLineBreak(t.topic) || hasLineBreak(t.category) || hasLineBreak(t.delphiVersion))
                 progress->note("notebin export: record " + std::to_string(row.number) +
@@ -208,7 +177,7 @@ void TechnoteExporter::refuseToOverwrite()
     if (options_.format == ExportFormat::JsonLines)
         check(jsonLinesFile);
     else
-        readRows(table_, noCount, [&](const Row& row) { check(fileName(row.number, textOf(row.values).topic)); });
+        readRows(table_, noCount, [&](const TableRow& row) { check(fileName(row.number, textOf(row.values).topic)); });
     if (inTheWay.empty())
         return;
     std::string named;

@@ -28,6 +28,31 @@ std::vector<std::string> createIndexes()
                 " gin_trgm_ops)"};
 }
 
+std::vector<std::string> createChangeCounter(const std::string& quotedSchema)
+{
+    const std::string counter = changesTable;
+    return {
+        "CREATE TABLE " + counter + " (changes bigint NOT NULL)",
+        "INSERT INTO " + counter + " VALUES (0)",
+        "CREATE FUNCTION notebin_count_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = " +
+            quotedSchema + ", pg_temp AS $$ BEGIN UPDATE " + counter + " SET changes = changes + 1; RETURN NULL; END $$",
+        "REVOKE ALL ON FUNCTION notebin_count_change() FROM PUBLIC",
+        "CREATE TRIGGER notebin_count_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + std::string(tableName) +
+            " FOR EACH STATEMENT EXECUTE FUNCTION notebin_count_change()",
+    };
+}
+
+std::vector<std::string> grantsTo(const std::string& role)
+{
+    return {"GRANT SELECT, INSERT, UPDATE, DELETE ON " + std::string(tableName) + " TO " + role,
+            "GRANT USAGE ON SEQUENCE notebin_id_seq TO " + role,
+            "GRANT SELECT ON " + std::string(changesTable) + " TO " + role};
+}
+
+std::string readChanges() { return "SELECT changes FROM " + std::string(changesTable); }
+
+std::string technoteColumns() { return "id, category, topic, delphiversion, technotesource, technote"; }
+
 std::string topicContains(int parameter, const std::string& text)
 {
     // ESCAPE '': without it a backslash in the text would escape the next character.

@@ -11,11 +11,26 @@ namespace ServerSql {
 
 inline constexpr const char* tableName = "notebin";
 inline constexpr const char* searchIndexName = "notebin_topics";
+// One row counting the statements that changed the table: a program's tick
+// compares it instead of counting the technotes.
+inline constexpr const char* changesTable = "notebin_changes";
+inline constexpr const char* trigramExtension = "pg_trgm";
 
 // Table Notebin as the program knows it, with the same declared widths.
 std::string createTable();
 // The indexes notebin makes: by topic, and the trigram index the search uses.
 std::vector<std::string> createIndexes();
+// The change counter and the trigger that counts every changing statement,
+// whoever makes it; the trigger runs with its maker's rights, in `schema`
+// only, so a team role needs no right on the counter beyond reading it.
+std::vector<std::string> createChangeCounter(const std::string& quotedSchema);
+// What a role of the team needs, and nothing more: reading and writing
+// technotes, the Id sequence, reading the change counter.
+std::vector<std::string> grantsTo(const std::string& role);
+// The counter's value, read at each tick.
+std::string readChanges();
+// The columns a technote is read and written by, Id first.
+std::string technoteColumns();
 
 // The rows whose topic contains the text bound as $`parameter`, exactly as
 // SQLite's LIKE finds them: ASCII letters folded alike and no others, % and

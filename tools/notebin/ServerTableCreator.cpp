@@ -1,0 +1,72 @@
+#include "ServerTableCreator.h"
+
+#include "ServerError.h"
+#include "ServerSql.h"
+#include "ToolError.h"
+
+namespace zorvane::notebin {
+namespace {
+
+constexpr const char* roleStandIn = "ROLE";
+
+void requireUtf8(ServerConnection& server)
+{
+    const auto encoding = server.run("SELECT pg_encoding_to_char(encoding) FROM pg_database "
+                                     "WHERE datname = current_database()");
+    if (std::get<std::string>(encoding.value(0, 0)) != "UTF8")
+        throw ToolError(server.address().description() +
+                        ": the database's encoding is not UTF8; make the database with ENCODING 'UTF8'");
+}
+
+void requireNoTable(ServerConnection& server)
+{
+    const auto found = server.run("SELECT to_regclass($1) IS NOT NULL", {std::string(ServerSql::tableName)});
+    if (found.integer(0, 0) != 0)
+        throw ToolError(server.address().description() + ": table " + ServerSql::tableName +
+                        " exists already; notebin never replaces a table");
+}
+
+void requireTrigrams(ServerConnection& server)
+{
+    const auto found = server.run("SELECT count(*) FROM pg_extension WHERE extname = $1",
+                                  {std::string(ServerSql::trigramExtension)});
+    if (found.integer(0, 0) == 0)
+        throw ToolError(server.address().description() + ": the database lacks the extension " +
+                        ServerSql::trigramExtension + ", which the search uses; its owner or a superuser adds it "
+                        "with: CREATE EXTENSION " + ServerSql::trigramExtension);
+}
+
+std::string quotedSchema(ServerConnection& server)
+{
+    return std::get<std::string>(server.run("SELECT quote_ident(current_schema())").value(0, 0));
+}
+
+}  // namespace
+
+void ServerTableCreator::create(ServerConnection& server, const Filler& fill)
+{
+    requireUtf8(server);
+    server.execute("BEGIN");
+    try {
+        requireNoTable(server);
+        requireTrigrams(server);
+        server.execute(ServerSql::createTable());
+        for (const auto& statement : ServerSql::createChangeCounter(quotedSchema(server)))
+            server.execute(statement);
+        fill(server);
+        for (const auto& statement : ServerSql::createIndexes())
+            server.execute(statement);
+        server.execute("COMMIT");
+    } catch (...) {
+        // A lost connection rolls back by itself; the first failure is the one to tell.
+        try {
+            server.execute("ROLLBACK");
+        } catch (const ServerError&) {
+        }
+        throw;
+    }
+}
+
+std::vector<std::string> ServerTableCreator::grants() { return ServerSql::grantsTo(roleStandIn); }
+
+}  // namespace zorvane::notebin

@@ -1,0 +1,137 @@
+#include "TableCopy.h"
+
+#include "ServerConnection.h"
+#include "ServerSql.h"
+#include "ServerTableCreator.h"
+#include "ServerTarget.h"
+#include "Statement.h"
+#include "TableCreator.h"
+#include "TableRows.h"
+#include "TableSchema.h"
+#include "ToolError.h"
+#include "Utf8.h"
+
+#include <functional>
+
+namespace zorvane::notebin {
+namespace {
+
+using Take = std::function<void(const TableRow&)>;
+using Reader = std::function<void(const Take&)>;
+
+// Rows come from the server a batch at a time, all in one snapshot.
+constexpr int fetchedRows = 1000;
+
+void noCount(std::uint64_t) {}
+
+Reader serverReader(ServerConnection& server)
+{
+    return [&server](const Take& take) {
+        server.execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        server.execute("DECLARE technotes NO SCROLL CURSOR FOR SELECT " + ServerSql::technoteColumns() + " FROM " +
+                       ServerSql::tableName + " ORDER BY id");
+        TableRow row;
+        while (true) {
+            const auto batch = server.run("FETCH " + std::to_string(fetchedRows) + " FROM technotes");
+            for (int at = 0; at < batch.rows(); ++at) {
+                row.number = batch.integer(at, 0);
+                for (std::size_t i = 0; i < row.values.size(); ++i)
+                    row.values[i] = batch.value(at, static_cast<int>(i) + 1);
+                take(row);
+            }
+            if (batch.rows() < fetchedRows)
+                break;
+        }
+        server.execute("COMMIT");
+    };
+}
+
+// Why the server cannot hold a value, or nothing when it can.
+const char* unfitForServer(const FieldValue& value)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return nullptr;
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text)
+        return std::holds_alternative<Blob>(value) ? "it is a blob, and the server keeps text"
+                                                   : "it is stored as a number, and the server keeps text";
+    if (text->find('\0') != std::string::npos)
+        return "its text holds a NUL character";
+    if (!utf8::valid(*text))
+        return "its text is not UTF-8";
+    return nullptr;
+}
+
+void insertIntoServer(ServerConnection& server, const TableRow& row)
+{
+    std::vector<FieldValue> values{row.number};
+    for (std::size_t i = 0; i < row.values.size(); ++i) {
+        if (const char* why = unfitForServer(row.values[i]))
+            throw ToolError("technote Id " + std::to_string(row.number) + ", field " +
+                            std::string(TableSchema::technoteFields[i]) + ": the server cannot hold this value: " +
+                            why + "; nothing was copied");
+        values.push_back(row.values[i]);
+    }
+    server.run("INSERT INTO " + std::string(ServerSql::tableName) + " (" + ServerSql::technoteColumns() +
+                   ") VALUES ($1, $2, $3, $4, $5, $6)",
+               values);
+}
+
+std::int64_t writeToServer(ServerConnection& server, const Reader& read)
+{
+    std::int64_t copied = 0;
+    ServerTableCreator::create(server, [&](ServerConnection& target) {
+        read([&](const TableRow& row) {
+            insertIntoServer(target, row);
+            ++copied;
+        });
+        // New technotes get Ids after the copied ones.
+        target.execute("SELECT setval(pg_get_serial_sequence('" + std::string(ServerSql::tableName) +
+                       "', 'id'), coalesce(max(id), 0) + 1, false) FROM " + ServerSql::tableName);
+    });
+    return copied;
+}
+
+std::int64_t writeToFile(const std::string& path, const Reader& read)
+{
+    std::int64_t copied = 0;
+    TableCreator::createFilled(path, [&](Connection& connection) {
+        Statement insert(connection, "INSERT INTO Notebin (Id, Category, Topic, DelphiVersion, TechnoteSource, "
+                                     "Technote) VALUES (?, ?, ?, ?, ?, ?)");
+        read([&](const TableRow& row) {
+            insert.bind(1, row.number);
+            for (std::size_t i = 0; i < row.values.size(); ++i)
+                insert.bind(static_cast<int>(i) + 2, row.values[i]);
+            insert.run();
+            ++copied;
+        });
+    }, "copy");
+    return copied;
+}
+
+}  // namespace
+
+TableCopy::Done TableCopy::copy(const std::string& from, const std::string& to)
+{
+    const auto fromServer = serverNamedBy(from);
+    const auto toServer = serverNamedBy(to);
+    std::unique_ptr<ServerConnection> source;
+    Reader read;
+    if (fromServer) {
+        source = std::make_unique<ServerConnection>(*fromServer);
+        read = serverReader(*source);
+    } else {
+        read = [&from](const Take& take) { readRows(from, noCount, take); };
+    }
+    Done done{fromServer ? fromServer->description() : from, toServer ? toServer->description() : to, 0,
+              toServer.has_value()};
+    if (toServer) {
+        ServerConnection target(*toServer);
+        done.technotes = writeToServer(target, read);
+    } else {
+        done.technotes = writeToFile(to, read);
+    }
+    return done;
+}
+
+}  // namespace zorvane::notebin
