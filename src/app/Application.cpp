@@ -20,7 +20,7 @@ Application::Application(int& argc, char** argv)
     // A command is over once every event it brought is handled: its reads'
     // snapshot ends before the program waits, at every level of modal loops.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            guardedSlot([] { TableFile::endSnapshots(); }));
+            guardedSlot([] { TableSource::endSnapshots(); }));
     installEventFilter(new FocusReturn(this));
 }
 

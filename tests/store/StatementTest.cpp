@@ -141,14 +141,14 @@ TEST_F(StatementTest, AHeldStatementIsNeverResetByAnotherCaller)
     const std::string topics = "SELECT Topic FROM Notebin ORDER BY Id";
     auto first = file->statement(topics);
     ASSERT_TRUE(first->step());
-    EXPECT_EQ(first->text(0), "A");
+    EXPECT_EQ(first->value(0), FieldValue(std::string("A")));
     {
         auto second = file->statement(topics);
         ASSERT_TRUE(second->step());
-        EXPECT_EQ(second->text(0), "A");
+        EXPECT_EQ(second->value(0), FieldValue(std::string("A")));
     }
     ASSERT_TRUE(first->step());
-    EXPECT_EQ(first->text(0), "B");
+    EXPECT_EQ(first->value(0), FieldValue(std::string("B")));
 }
 
 }  // namespace

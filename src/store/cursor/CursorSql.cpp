@@ -205,7 +205,7 @@ BoundSql CursorSql::remove(std::int64_t rowid) const
     return {"DELETE FROM " + schema_.quotedTable() + " WHERE " + schema_.rowid() + " = ?", {rowid}};
 }
 
-Record CursorSql::read(const Statement& statement, const TableSchema& schema)
+Record CursorSql::read(const RowStatement& statement, const TableSchema& schema)
 {
     Record record;
     record.values.reserve(schema.fields().size());

@@ -48,7 +48,7 @@ public:
     BoundSql remove(std::int64_t rowid) const;
 
     // A record from the current row of a statement made by this class.
-    static Record read(const Statement& statement, const TableSchema& schema);
+    static Record read(const RowStatement& statement, const TableSchema& schema);
 
 private:
     std::string select(const Fields& fields = {}) const;

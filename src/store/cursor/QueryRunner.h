@@ -2,7 +2,7 @@
 
 #include "Record.h"
 #include "BoundSql.h"
-#include "TableFile.h"
+#include "TableSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,7 @@ namespace zorvane {
 // happen in the file's snapshot of the command under way.
 class QueryRunner {
 public:
-    explicit QueryRunner(TableFile& file)
+    explicit QueryRunner(TableSource& file)
         : file_(file)
     {
     }
@@ -35,7 +35,7 @@ public:
 private:
     HeldStatement reading(const BoundSql& query);
 
-    TableFile& file_;
+    TableSource& file_;
 };
 
 }  // namespace zorvane

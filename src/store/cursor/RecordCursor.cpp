@@ -6,7 +6,7 @@
 #include "Messages.h"
 #include "Utf8.h"
 
-#include "Transaction.h"
+#include "TableFile.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ void RecordCursor::addListener(CursorListener* listener) { listeners_.push_back(
 
 void RecordCursor::removeListener(CursorListener* listener) { std::erase(listeners_, listener); }
 
-RowFilter RecordCursor::filter(TableFile& file) const { return RecordPositions::allRows(file); }
+RowFilter RecordCursor::filter(TableSource& source) const { return RecordPositions::allRows(source); }
 
 void RecordCursor::applyFilter(RowFilter filter)
 {
@@ -69,8 +69,7 @@ std::unique_ptr<CursorSql> RecordCursor::makeSql() const
     auto rows = filter_;
     auto& condition = rows.condition;
     if (!condition.sql.empty() && !keptShown_.empty()) {
-        condition.sql = "(" + condition.sql + ") OR " + file_->schema().rowid() +
-                        " IN (SELECT value FROM json_each(?))";
+        condition.sql = "(" + condition.sql + ") OR " + file_->inList(file_->schema().rowid());
         condition.parameters.push_back(jsonArray(keptShown_));
     }
     return std::make_unique<CursorSql>(file_->schema(), std::move(rows));
@@ -111,7 +110,7 @@ void RecordCursor::Open()
         current_.reset();
         rethrowAsOpenFailure();
     }
-    lock_ = std::make_unique<RecordLock>(path());
+    lock_ = file_->recordLock();
     position_ = current_ ? std::optional<std::int64_t>(1) : std::nullopt;
     state_ = CursorState::Browse;
     notify(&CursorListener::cursorOpened);
@@ -402,11 +401,11 @@ Record RecordCursor::write()
 {
     refresh();
     file_->checkBeforeWrite();
-    Transaction transaction(file_->connection());
+    WriteTransaction transaction(*file_);
     std::int64_t rowid;
     if (state_ == CursorState::Insert) {
         queries_->run(sql_->insert(buffer_));
-        rowid = file_->connection().lastInsertRowid();
+        rowid = file_->lastInsertRowid();
     } else {
         rowid = current_->key.rowid;
         const auto stored = storedAsRead();
@@ -518,7 +517,7 @@ void RecordCursor::Delete()
     try {
         // The neighbour is found before the commit: once committed, nothing can fail any more.
         file_->checkBeforeWrite();
-        Transaction transaction(file_->connection());
+        WriteTransaction transaction(*file_);
         storedAsRead();
         queries_->run(sql_->remove(key.rowid));
         following = fetchOne(sql_->rowsPast(key, Direction::Forward, 1));

@@ -6,10 +6,11 @@
 #include "Direction.h"
 #include "Field.h"
 #include "Record.h"
-#include "RecordLock.h"
+#include "RecordLocker.h"
 #include "RecordPositions.h"
 #include "RowFilter.h"
-#include "TableFile.h"
+#include "TableSharing.h"
+#include "TableSource.h"
 #include "QueryRunner.h"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ public:
 protected:
     // The rows that belong to this cursor; every row unless overridden. Found
     // again whenever the cursor opens or another program has changed the table.
-    virtual RowFilter filter(TableFile& file) const;
+    virtual RowFilter filter(TableSource& source) const;
 
 private:
     [[noreturn]] void rethrowAsOpenFailure() const;
@@ -153,11 +154,11 @@ private:
     std::string tableName_ = "Notebin.DB";
     TableSharing sharing_;
 
-    std::unique_ptr<TableFile> file_;
+    std::unique_ptr<TableSource> file_;
     std::unique_ptr<QueryRunner> queries_;
     std::unique_ptr<CursorSql> sql_;
     std::unique_ptr<RecordPositions> positions_;
-    std::unique_ptr<RecordLock> lock_;
+    std::unique_ptr<RecordLocker> lock_;
 
     CursorState state_ = CursorState::Closed;
     std::optional<Record> current_;

@@ -16,7 +16,7 @@ RecordPositions::RecordPositions(QueryRunner& queries, const TableSchema& schema
 
 // Counts and record numbers go over an index in row id order, else over the
 // narrowest index: never over the table's own pages, which hold the bodies.
-RowFilter RecordPositions::allRows(TableFile& file)
+RowFilter RecordPositions::allRows(TableSource& file)
 {
     RowFilter all;
     if (!file.schema().order().empty())

@@ -23,7 +23,7 @@ namespace zorvane {
 class RecordPositions {
 public:
     // Every row of the file, with the index that counts them quickest.
-    static RowFilter allRows(TableFile& file);
+    static RowFilter allRows(TableSource& file);
 
     // `count` is the number of rows when finding them counted them.
     RecordPositions(QueryRunner& queries, const TableSchema& schema, const CursorSql& sql, RowFilter filter,

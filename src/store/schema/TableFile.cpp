@@ -5,6 +5,7 @@
 #include "Hex.h"
 #include "Messages.h"
 #include "NotebinAdditions.h"
+#include "RecordLock.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -375,10 +376,21 @@ void TableFile::endSnapshot()
         connection_->execute("COMMIT");
 }
 
-void TableFile::endSnapshots()
+void TableFile::beginWrite() { write_ = std::make_unique<Transaction>(connection()); }
+
+void TableFile::commitWrite()
 {
-    for (auto* file : openFiles())
-        file->endSnapshot();
+    write_->commit();
+    write_.reset();
+}
+
+void TableFile::rollbackWrite() noexcept { write_.reset(); }
+
+std::unique_ptr<RecordLocker> TableFile::recordLock() { return std::make_unique<RecordLock>(path_); }
+
+std::string TableFile::inList(const std::string& column) const
+{
+    return column + " IN (SELECT value FROM json_each(?))";
 }
 
 // Claims the table anew where another computer took it over, and opens the

@@ -3,9 +3,12 @@
 #include "Connection.h"
 #include "EngineError.h"
 #include "HeldStatement.h"
+#include "Statement.h"
 #include "TableIndexes.h"
 #include "TableSchema.h"
 #include "TableSharing.h"
+#include "TableSource.h"
+#include "Transaction.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +32,7 @@ class FolderWatch;
 // program may then checkpoint and delete the log this connection still
 // writes to, and saved technotes are lost. So file dialogs decide what a file
 // is by its name only, and Extract refuses these files (isTableFile).
-class TableFile {
+class TableFile : public TableSource {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
@@ -38,23 +41,24 @@ public:
     // An engine failure met while opening the table at `path`, told with the
     // file's name and what would help; the same closing line for every kind.
     static EngineError openFailure(const EngineError& e, const std::string& path);
-    ~TableFile();
+    ~TableFile() override;
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
 
     const std::string& path() const { return path_; }
-    bool readOnly() const { return readOnly_; }
-    const TableSchema& schema() const { return schema_; }
-    const TableIndexes& indexes() const { return indexes_; }
+    Engine engine() const override { return Engine::SQLite; }
+    bool readOnly() const override { return readOnly_; }
+    const TableSchema& schema() const override { return schema_; }
+    const TableIndexes& indexes() const override { return indexes_; }
     // Whether the table has notebin's full-text index of topics, complete with its triggers.
-    bool hasTopicSearchIndex() const { return hasTopicSearchIndex_; }
+    bool hasTopicSearchIndex() const override { return hasTopicSearchIndex_; }
     // Claims the table anew first where another computer took it over.
     Connection& connection();
 
     // A prepared statement for `sql`, kept for the next use once released.
     // Asked for while a caller still holds it, it comes as a statement of its
     // own, so no caller's read is ever reset by another's.
-    HeldStatement statement(const std::string& sql);
+    HeldStatement statement(const std::string& sql) override;
     // How many statements are kept: as many as there are texts, never more.
     std::size_t keptStatements() const { return statements_.size(); }
 
@@ -62,27 +66,33 @@ public:
     // last call. A file read immutable is opened again here once another
     // program has opened or changed it. In a shared folder the claim on the
     // table is renewed here, and fails once another computer holds it.
-    std::int64_t dataVersion();
+    std::int64_t dataVersion() override;
     // Fails unless this computer still holds a table in a shared folder, and
     // ends every read snapshot of the process on this table: every write
     // checks it first, and starts from the table as it is.
-    void checkBeforeWrite();
+    void checkBeforeWrite() override;
 
     // The reads of one command see one state of the table: the first read
     // begins a read transaction, which lasts until the command is over
     // (endSnapshots, when the program waits for the next event), until the
     // cursor looks for other programs' changes, or until a write.
-    void holdSnapshot();
-    void endSnapshot();
-    static void endSnapshots();
+    void holdSnapshot() override;
+    void endSnapshot() override;
     // Whether the connection went over to another file at the table's path
     // since the last call: the file it read was renamed over or removed.
-    bool takeReplacement();
+    bool takeReplacement() override;
     // Looks for indexes and the full-text index again when
     // another program changed the file's schema: what was trusted may be gone.
-    void takeInSchemaChanges();
+    void takeInSchemaChanges() override;
 
-    const std::vector<std::string>& context() const { return context_; }
+    const std::vector<std::string>& context() const override { return context_; }
+
+    void beginWrite() override;
+    void commitWrite() override;
+    void rollbackWrite() noexcept override;
+    std::int64_t lastInsertRowid() override { return connection().lastInsertRowid(); }
+    std::unique_ptr<RecordLocker> recordLock() override;
+    std::string inList(const std::string& column) const override;
 
 private:
     // Which file a path names; an open connection keeps reading its file
@@ -134,6 +144,7 @@ private:
     bool replaced_ = false;
     bool snapshotHeld_ = false;
     std::unique_ptr<FolderWatch> watch_;  // while read immutable
+    std::unique_ptr<Transaction> write_;
     std::int64_t lastDataVersion_ = -1;   // SQLite's, of the connection
     std::int64_t dataVersion_ = 0;        // ours, across connections
     bool readOnly_ = true;

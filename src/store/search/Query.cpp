@@ -4,7 +4,7 @@
 
 namespace zorvane {
 
-RowFilter Query::filter(TableFile& file) const
+RowFilter Query::filter(TableSource& file) const
 {
     if (searchText_.size() + 2 > longestPattern) {
         RowFilter nothing;

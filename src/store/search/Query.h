@@ -22,7 +22,7 @@ public:
     bool requestLive() const { return true; }
 
 protected:
-    RowFilter filter(TableFile& file) const override;
+    RowFilter filter(TableSource& file) const override;
 
 private:
     std::string searchText_;

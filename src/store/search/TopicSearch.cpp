@@ -16,11 +16,10 @@ constexpr std::int64_t noLimit = -1;
 
 bool matchesEmpty(const std::string& text) { return text.find_first_not_of('%') == std::string::npos; }
 
-std::string inList(const TableSchema& schema) { return schema.rowid() + " IN (SELECT value FROM json_each(?))"; }
 
 }  // namespace
 
-TopicSearch::TopicSearch(TableFile& file, std::string text)
+TopicSearch::TopicSearch(TableSource& file, std::string text)
     : file_(file)
     , text_(std::move(text))
 {
@@ -89,7 +88,7 @@ std::optional<std::vector<std::int64_t>> TopicSearch::indexMatches()
     if (!candidates)
         return std::nullopt;
     // The index folds case more widely than LIKE: LIKE has the last word.
-    return rowids(selectRowids() + " WHERE (" + inList(file_.schema()) + ") AND (" + like_ + ")",
+    return rowids(selectRowids() + " WHERE (" + file_.inList(file_.schema().rowid()) + ") AND (" + like_ + ")",
                   {jsonArray(*candidates), text_}, noLimit);
 }
 
@@ -125,7 +124,7 @@ RowFilter TopicSearch::listed(std::vector<std::int64_t> rowids) const
 {
     std::sort(rowids.begin(), rowids.end());
     const auto count = static_cast<std::int64_t>(rowids.size());
-    return RowFilter::counted({inList(file_.schema()), {jsonArray(rowids)}}, count);
+    return RowFilter::counted({file_.inList(file_.schema().rowid()), {jsonArray(rowids)}}, count);
 }
 
 }  // namespace zorvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RowFilter.h"
-#include "TableFile.h"
+#include "TableSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ public:
     // More matches than this, and the cursor finds them with LIKE as it reads.
     static constexpr std::int64_t listedMatches = 2000;
 
-    TopicSearch(TableFile& file, std::string text);
+    TopicSearch(TableSource& file, std::string text);
 
     RowFilter filter();
 
@@ -40,7 +40,7 @@ private:
     std::vector<std::int64_t> rowids(const std::string& sql, std::vector<FieldValue> parameters, std::int64_t limit);
     RowFilter listed(std::vector<std::int64_t> rowids) const;
 
-    TableFile& file_;
+    TableSource& file_;
     std::string text_;
     std::string like_;  // the condition, its one parameter the text
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Statement.h"
+#include "RowStatement.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ namespace zorvane {
 // statement put back never holds a transaction open.
 class HeldStatement {
 public:
-    explicit HeldStatement(std::shared_ptr<Statement> statement)
+    explicit HeldStatement(std::shared_ptr<RowStatement> statement)
         : statement_(std::move(statement))
     {
     }
@@ -24,11 +24,11 @@ public:
     HeldStatement(const HeldStatement&) = delete;
     HeldStatement& operator=(const HeldStatement&) = delete;
 
-    Statement& operator*() const { return *statement_; }
-    Statement* operator->() const { return statement_.get(); }
+    RowStatement& operator*() const { return *statement_; }
+    RowStatement* operator->() const { return statement_.get(); }
 
 private:
-    std::shared_ptr<Statement> statement_;
+    std::shared_ptr<RowStatement> statement_;
 };
 
 }  // namespace zorvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordLocker.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,18 +12,18 @@ namespace zorvane {
 // table. The lock belongs to this object's own open file description, so a
 // second cursor cannot take it even in the same process, and it dies with
 // the process: a crash leaves no stale lock.
-class RecordLock {
+class RecordLock : public RecordLocker {
 public:
     explicit RecordLock(std::string tablePath);
-    ~RecordLock();
+    ~RecordLock() override;
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
     // False when another holder has the record; throws EngineError when the
     // lock file cannot be opened. Releases any record held before.
-    bool acquire(std::int64_t rowid);
-    void release();
-    std::optional<std::int64_t> held() const { return held_; }
+    bool acquire(std::int64_t rowid) override;
+    void release() override;
+    std::optional<std::int64_t> held() const override { return held_; }
 
     static std::string lockFilePath(const std::string& tablePath);
 
