@@ -3,6 +3,7 @@
 #include "SearchTexts.h"
 #include "ServerConnection.h"
 #include "ServerSql.h"
+#include "ServerStatement.h"
 #include "Statement.h"
 #include "StoreTest.h"
 #include "Utf8.h"
@@ -44,7 +45,8 @@ protected:
     std::vector<std::int64_t> foundOnTheServer(const std::string& text)
     {
         const auto found = server.run(
-            "SELECT id FROM notebin WHERE " + ServerSql::topicContains(1, text) + " ORDER BY id", {text});
+            ServerStatement::numbered("SELECT id FROM notebin WHERE " + ServerSql::topicContains(text) + " ORDER BY id"),
+            {text});
         std::vector<std::int64_t> rowids;
         for (int row = 0; row < found.rows(); ++row)
             rowids.push_back(found.integer(row, 0));
@@ -73,8 +75,9 @@ TEST_F(ServerSearchTest, TheTrigramIndexAnswersRareTextsAndLikeHasTheLastWord)
         SCOPED_TRACE(text);
         EXPECT_EQ(foundOnTheServer(text), likeOnTheFile(text));
     }
-    const auto plan = server.run("EXPLAIN SELECT id FROM notebin WHERE " + ServerSql::topicContains(1, "ZEBRA"),
-                                 {std::string("ZEBRA")});
+    const auto plan = server.run(
+        ServerStatement::numbered("EXPLAIN SELECT id FROM notebin WHERE " + ServerSql::topicContains("ZEBRA")),
+        {std::string("ZEBRA")});
     std::string lines;
     for (int row = 0; row < plan.rows(); ++row)
         lines += std::get<std::string>(plan.value(row, 0)) + "\n";

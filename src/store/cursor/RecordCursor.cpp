@@ -4,11 +4,12 @@
 #include "Format.h"
 #include "JsonArray.h"
 #include "Messages.h"
+#include "ServerTable.h"
+#include "TableFile.h"
 #include "Utf8.h"
 
-#include "TableFile.h"
-
 #include <algorithm>
+#include <filesystem>
 
 namespace zorvane {
 namespace {
@@ -84,9 +85,33 @@ void RecordCursor::rethrowAsOpenFailure() const
     try {
         throw;
     } catch (const EngineError& e) {
-        if (e.fromEngine())
-            throw TableFile::openFailure(e, path());
-        throw;
+        if (!e.fromEngine())
+            throw;
+        std::error_code error;
+        if (std::filesystem::exists(serverFilePath(), error))
+            throw ServerTable::openFailure(e);
+        throw TableFile::openFailure(e, path());
+    }
+}
+
+std::string RecordCursor::serverFilePath() const
+{
+    const auto folder = databaseName_.empty() ? std::string(".") : databaseName_;
+    return (std::filesystem::path(folder) / ServerAddress::fileName).string();
+}
+
+// A Notebin.server file beside the table's place names a team's server,
+// whose table then stands where the file would.
+std::unique_ptr<TableSource> RecordCursor::openSource() const
+{
+    const auto serverFile = serverFilePath();
+    std::error_code error;
+    if (!std::filesystem::exists(serverFile, error))
+        return TableFile::open(path(), TableFile::Access::ReadWrite, sharing_);
+    try {
+        return ServerTable::open(ServerAddress::fromFile(serverFile));
+    } catch (const EngineError& e) {
+        throw ServerTable::openFailure(e);
     }
 }
 
@@ -94,8 +119,7 @@ void RecordCursor::Open()
 {
     if (active())
         return;
-    auto file = TableFile::open(path(), TableFile::Access::ReadWrite, sharing_);
-    file_ = std::move(file);
+    file_ = openSource();
     queries_ = std::make_unique<QueryRunner>(*file_);
     try {
         // The version first: a change made while the filter is being found shows at the next refresh.

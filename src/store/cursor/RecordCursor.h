@@ -125,6 +125,8 @@ protected:
 
 private:
     [[noreturn]] void rethrowAsOpenFailure() const;
+    std::string serverFilePath() const;
+    std::unique_ptr<TableSource> openSource() const;
     void requireOpen() const;
     void requireWritable() const;
     void settle();

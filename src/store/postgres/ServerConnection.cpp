@@ -65,9 +65,20 @@ ServerConnection::ServerConnection(ServerAddress address)
     const char* values[] = {timeout.c_str(), address_.connectionString().c_str(), applicationName, clientEncoding,
                             nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
+    prepareSession();
+}
+
+void ServerConnection::prepareSession()
+{
     if (!connection_ || PQstatus(connection_) != CONNECTION_OK)
         failConnection();
     execute("SET lock_timeout = " + std::to_string(lockTimeoutMs));
+}
+
+void ServerConnection::reconnect()
+{
+    PQreset(connection_);
+    prepareSession();
 }
 
 ServerConnection::~ServerConnection() { PQfinish(connection_); }

@@ -34,8 +34,12 @@ public:
     void execute(const std::string& sql);
     // Whether the connection still stands, as far as libpq knows.
     bool alive() const;
+    // Connects again with the same settings, as after a server restart;
+    // whatever the old session held (locks, a transaction) is gone.
+    void reconnect();
 
 private:
+    void prepareSession();
     [[noreturn]] void failConnection() const;
     ServerResult checked(pg_result* result) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordLocker.h"
 #include "ServerConnection.h"
 
 #include <cstdint>
@@ -12,17 +13,17 @@ namespace zorvane {
 // to one connection, so a second cursor cannot take it even in the same
 // process, and the server lets go of it when the program dies or its
 // connection drops: a crashed computer never leaves a record locked.
-class ServerRecordLock {
+class ServerRecordLock : public RecordLocker {
 public:
     explicit ServerRecordLock(ServerConnection& connection);
-    ~ServerRecordLock();
+    ~ServerRecordLock() override;
     ServerRecordLock(const ServerRecordLock&) = delete;
     ServerRecordLock& operator=(const ServerRecordLock&) = delete;
 
     // False when another holder has the record; releases any record held before.
-    bool acquire(std::int64_t rowid);
-    void release();
-    std::optional<std::int64_t> held() const { return held_; }
+    bool acquire(std::int64_t rowid) override;
+    void release() override;
+    std::optional<std::int64_t> held() const override { return held_; }
 
 private:
     ServerConnection& connection_;

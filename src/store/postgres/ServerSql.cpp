@@ -53,10 +53,10 @@ std::string readChanges() { return "SELECT changes FROM " + std::string(changesT
 
 std::string technoteColumns() { return "id, category, topic, delphiversion, technotesource, technote"; }
 
-std::string topicContains(int parameter, const std::string& text)
+std::string topicContains(const std::string& text)
 {
     // ESCAPE '': without it a backslash in the text would escape the next character.
-    auto condition = "(" + foldedTopic + " LIKE '%' || " + asciiUpper("$" + std::to_string(parameter)) +
+    auto condition = "(" + foldedTopic + " LIKE '%' || " + asciiUpper("?") +
                      " || '%' ESCAPE ''";
     if (text.find_first_not_of('%') == std::string::npos)
         condition += " AND topic <> ''";

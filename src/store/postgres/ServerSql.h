@@ -32,11 +32,11 @@ std::string readChanges();
 // The columns a technote is read and written by, Id first.
 std::string technoteColumns();
 
-// The rows whose topic contains the text bound as $`parameter`, exactly as
+// The rows whose topic contains the text, bound as its one value `?`, exactly as
 // SQLite's LIKE finds them: ASCII letters folded alike and no others, % and
 // _ as wildcards, no escape character, blank topics never found. A text of
 // nothing but % is the only one that could match an empty topic.
-std::string topicContains(int parameter, const std::string& text);
+std::string topicContains(const std::string& text);
 
 }  // namespace ServerSql
 }  // namespace zorvane

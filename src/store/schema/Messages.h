@@ -16,6 +16,7 @@ inline constexpr const char* recordLocked = "Record locked by another user";
 inline constexpr const char* recordDeleted = "The record was deleted by another program since it was read";
 inline constexpr const char* recordChanged = "The record was changed by another program since it was read";
 inline constexpr const char* tableMissing = "The file holds no table Notebin";
+inline constexpr const char* serverTableMissing = "The server holds no table notebin";
 inline constexpr const char* tableWithoutRowid = "Table Notebin is a WITHOUT ROWID table";
 inline constexpr const char* notATable = "Notebin is a view or virtual table, not a table";
 inline constexpr const char* fieldMissing = "Table Notebin has no field %s";

@@ -129,6 +129,17 @@ std::optional<std::string> freeRowidName(const std::vector<ColumnInfo>& columns)
 
 }  // namespace
 
+TableSchema TableSchema::ofColumns(std::string quotedTable, std::string rowid, std::vector<Field> fields,
+                                   std::vector<std::string> columns)
+{
+    TableSchema schema;
+    schema.quotedTable_ = std::move(quotedTable);
+    schema.rowid_ = std::move(rowid);
+    schema.fields_ = std::move(fields);
+    schema.columns_ = std::move(columns);
+    return schema;
+}
+
 TableSchema TableSchema::read(Connection& connection)
 {
     const auto& context = connection.context();

@@ -29,6 +29,10 @@ public:
     // the table is missing, is not an ordinary rowid table, lacks a field, has
     // a width that cannot be read or columns that hide every name of its row id.
     static TableSchema read(Connection& connection);
+    // A table whose structure another engine read: ordered by its row id,
+    // each field its column (quoted) in `columns`.
+    static TableSchema ofColumns(std::string quotedTable, std::string rowid, std::vector<Field> fields,
+                                 std::vector<std::string> columns);
 
     const std::vector<Field>& fields() const { return fields_; }
     std::optional<std::size_t> fieldIndex(std::string_view name) const;

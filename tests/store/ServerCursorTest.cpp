@@ -1,0 +1,177 @@
+#include "Messages.h"
+#include "PostgresServer.h"
+#include "Query.h"
+#include "ServerConnection.h"
+#include "ServerTableCreator.h"
+#include "Table.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace zorvane::test {
+namespace {
+
+const char* const topics[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"};
+
+// A team's table on the test server with five technotes, and a folder whose
+// Notebin.server names it, as a program's folder does.
+class ServerCursorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testServer().sql("DROP TABLE IF EXISTS notebin, notebin_changes; "
+                         "DROP FUNCTION IF EXISTS notebin_count_change()");
+        ServerConnection maker(address());
+        notebin::ServerTableCreator::create(maker, [](ServerConnection& server) {
+            for (const char* topic : topics)
+                server.run("INSERT INTO notebin (category, topic, technote) VALUES ('GENERAL', $1, $2)",
+                           {std::string(topic), std::string("Body of ") + topic});
+        });
+        std::ofstream(dir.file("Notebin.server")) << testServer().connectionString() << "\n";
+    }
+
+    static ServerAddress address() { return ServerAddress::parse(testServer().connectionString(), "test"); }
+
+    std::unique_ptr<Table> openTable() const
+    {
+        auto table = std::make_unique<Table>();
+        table->setDatabaseName(dir.path().string());
+        table->Open();
+        return table;
+    }
+
+    // Another program on another computer.
+    std::string otherSees(const std::string& query)
+    {
+        auto result = other.run(query);
+        return std::get<std::string>(result.value(0, 0));
+    }
+
+    template <class Action>
+    static std::string refusal(Action&& action)
+    {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "not refused";
+    }
+
+    TempDir dir;
+    ServerConnection other{address()};
+};
+
+TEST_F(ServerCursorTest, MovesCountsAndNumbersFollowIdOrder)
+{
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 5);
+    EXPECT_EQ(table->text("Topic"), "ALPHA");
+    table->Next();
+    table->Next();
+    EXPECT_EQ(table->text("Topic"), "CHARLIE");
+    EXPECT_EQ(table->recordNumber(), 3);
+    table->Last();
+    EXPECT_EQ(table->text("Topic"), "ECHO");
+    EXPECT_EQ(table->recordNumber(), 5);
+    table->Prior();
+    EXPECT_EQ(table->text("Topic"), "DELTA");
+    const auto window = table->rowsFrom(2, 2);
+    ASSERT_EQ(window.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(window[1].values[1]), "CHARLIE");
+    EXPECT_EQ(table->fieldByName("Topic").width, 128u);
+}
+
+TEST_F(ServerCursorTest, EditPostInsertAndDeleteReachTheServer)
+{
+    auto table = openTable();
+    table->Edit();
+    table->setText("Topic", "ALPHA EDITED");
+    table->Post();
+    EXPECT_EQ(otherSees("SELECT topic FROM notebin WHERE id = 1"), "ALPHA EDITED");
+    table->Insert();
+    table->setText("Topic", "FOXTROT");
+    table->Post();
+    EXPECT_EQ(table->recordCount(), 6);
+    EXPECT_EQ(otherSees("SELECT string_agg(topic, ',' ORDER BY id) FROM notebin"),
+              "ALPHA EDITED,BRAVO,CHARLIE,DELTA,ECHO,FOXTROT");
+    EXPECT_EQ(table->text("Topic"), "FOXTROT");
+    table->Prior();
+    table->Delete();
+    EXPECT_EQ(table->recordCount(), 5);
+    EXPECT_EQ(table->text("Topic"), "FOXTROT") << "the neighbour after the deleted record is current";
+    EXPECT_EQ(otherSees("SELECT string_agg(topic, ',' ORDER BY id) FROM notebin"),
+              "ALPHA EDITED,BRAVO,CHARLIE,DELTA,FOXTROT");
+}
+
+TEST_F(ServerCursorTest, ARecordBeingEditedIsLockedForEveryOtherProgram)
+{
+    auto mine = openTable();
+    auto theirs = openTable();
+    mine->Edit();
+    EXPECT_EQ(refusal([&] { theirs->Edit(); }).find(messages::recordLocked), 0u);
+    EXPECT_EQ(theirs->state(), CursorState::Browse);
+    mine->Cancel();
+    theirs->Edit();
+    EXPECT_EQ(theirs->state(), CursorState::Edit);
+}
+
+TEST_F(ServerCursorTest, OtherProgramsChangesShowAtTheNextRefreshAndGuardThePost)
+{
+    auto table = openTable();
+    other.run("INSERT INTO notebin (topic) VALUES ('GOLF')");
+    other.run("UPDATE notebin SET topic = 'ALPHA BY ANOTHER' WHERE id = 1");
+    table->refresh();
+    EXPECT_EQ(table->recordCount(), 6);
+    EXPECT_EQ(table->text("Topic"), "ALPHA BY ANOTHER");
+
+    table->Edit();
+    table->setText("Topic", "MINE");
+    other.run("UPDATE notebin SET topic = 'CHANGED AGAIN' WHERE id = 1");
+    EXPECT_EQ(refusal([&] { table->Post(); }).find(messages::recordChanged), 0u);
+    EXPECT_EQ(otherSees("SELECT topic FROM notebin WHERE id = 1"), "CHANGED AGAIN");
+    EXPECT_EQ(table->text("Topic"), "MINE") << "what was typed stays";
+}
+
+TEST_F(ServerCursorTest, ASearchOverTheServerFindsAsLikeDoes)
+{
+    Query query;
+    query.setDatabaseName(dir.path().string());
+    query.setSearchText("a");
+    query.Open();
+    std::vector<std::string> found;
+    for (const auto& record : query.rows(std::nullopt, Direction::Forward, 10))
+        found.push_back(std::get<std::string>(record.values[1]));
+    EXPECT_EQ(found, (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLIE", "DELTA"}));
+    EXPECT_EQ(query.recordCount(), 4);
+}
+
+TEST_F(ServerCursorTest, AServerRestartDuringAnEditKeepsTheTypedTextAndTheNextSaveReconnects)
+{
+    auto table = openTable();
+    table->Edit();
+    table->setText("Topic", "TYPED BEFORE THE RESTART");
+    testServer().stop();
+    const auto said = refusal([&] { table->Post(); });
+    testServer().start();
+    EXPECT_NE(said.find("Server: host="), std::string::npos) << said;
+    EXPECT_EQ(table->state(), CursorState::Edit);
+    EXPECT_EQ(table->text("Topic"), "TYPED BEFORE THE RESTART");
+    table->Post();
+    ServerConnection after(address());
+    EXPECT_EQ(std::get<std::string>(after.run("SELECT topic FROM notebin WHERE id = 1").value(0, 0)),
+              "TYPED BEFORE THE RESTART");
+}
+
+TEST_F(ServerCursorTest, AMissingTableIsToldWithTheServersName)
+{
+    testServer().sql("DROP TABLE notebin CASCADE");
+    const auto said = refusal([&] { openTable(); });
+    EXPECT_NE(said.find("The server holds no table notebin"), std::string::npos) << said;
+    EXPECT_NE(said.find("Server: host="), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace zorvane::test
