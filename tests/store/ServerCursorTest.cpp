@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "Messages.h"
 #include "PostgresServer.h"
 #include "Query.h"
@@ -163,6 +164,88 @@ TEST_F(ServerCursorTest, AServerRestartDuringAnEditKeepsTheTypedTextAndTheNextSa
     ServerConnection after(address());
     EXPECT_EQ(std::get<std::string>(after.run("SELECT topic FROM notebin WHERE id = 1").value(0, 0)),
               "TYPED BEFORE THE RESTART");
+}
+
+// A commit that waits in a deferred trigger, and another process that ends
+// the saving program's connection while it waits (then, when told, keeps
+// its role from logging in again): the connection is lost during COMMIT.
+class LostCommitTest : public ServerCursorTest {
+protected:
+    void SetUp() override
+    {
+        ServerCursorTest::SetUp();
+        testServer().sql("DROP ROLE IF EXISTS saver; CREATE ROLE saver LOGIN PASSWORD 'saver password'");
+        testServer().addRoleToPasswords("saver", "saver password");
+        for (auto grant : notebin::ServerTableCreator::grants())
+            testServer().sql(grant.replace(grant.find(" TO ROLE"), 8, " TO saver"));
+        testServer().sql("CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN PERFORM pg_sleep(30); RETURN NULL; END $$; "
+                         "CREATE CONSTRAINT TRIGGER slow_commit AFTER UPDATE ON notebin DEFERRABLE INITIALLY "
+                         "DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+        std::ofstream(dir.file("Notebin.server")) << testServer().connectionString("saver") << "\n";
+    }
+    void TearDown() override
+    {
+        commandOver();
+        testServer().sql("ALTER ROLE saver LOGIN; DROP TRIGGER IF EXISTS slow_commit ON notebin; "
+                         "DROP FUNCTION IF EXISTS slow_commit(); DROP OWNED BY saver");
+    }
+
+    // What the program's event loop does once a command is over: a snapshot
+    // held open would keep the test's own changes to the table waiting.
+    static void commandOver() { TableSource::endSnapshots(); }
+
+    // Ends the connection that waits in the commit, once it does.
+    std::unique_ptr<ChildProcess> endCommitWhenItWaits(bool lockOut)
+    {
+        const std::string watch =
+            "DO $$ DECLARE p int; BEGIN FOR i IN 1..600 LOOP SELECT pid INTO p FROM pg_stat_activity "
+            "WHERE wait_event = 'PgSleep' AND usename = 'saver'; EXIT WHEN p IS NOT NULL; PERFORM pg_sleep(0.05); "
+            "END LOOP; IF p IS NULL THEN RAISE 'the commit never waited'; END IF; " +
+            (lockOut ? std::string("EXECUTE 'ALTER ROLE saver NOLOGIN'; ") : std::string()) +
+            "PERFORM pg_terminate_backend(p); END $$";
+        return std::make_unique<ChildProcess>(std::vector<std::string>{
+            "psql", "--no-psqlrc", "--quiet", "--set=ON_ERROR_STOP=1", "--dbname=" + testServer().connectionString(),
+            "--command=" + watch});
+    }
+};
+
+TEST_F(LostCommitTest, ACommitLostWithItsConnectionIsReadAgainAndToldNotSaved)
+{
+    auto table = openTable();
+    table->Edit();
+    table->setText("Topic", "TYPED");
+    auto ender = endCommitWhenItWaits(false);
+    const auto said = refusal([&] { table->Post(); });
+    commandOver();
+    EXPECT_EQ(ender->wait(), 0);
+    EXPECT_EQ(said.find(messages::saveLost), 0u) << said;
+    EXPECT_EQ(table->state(), CursorState::Edit);
+    EXPECT_EQ(table->text("Topic"), "TYPED");
+    EXPECT_EQ(otherSees("SELECT topic FROM notebin WHERE id = 1"), "ALPHA");
+    testServer().sql("DROP TRIGGER slow_commit ON notebin");
+    table->Post();
+    EXPECT_EQ(otherSees("SELECT topic FROM notebin WHERE id = 1"), "TYPED");
+}
+
+TEST_F(LostCommitTest, ACommitThatCannotBeCheckedIsNeverCalledDoneAndTheNextSaveAsksAgain)
+{
+    auto table = openTable();
+    table->Edit();
+    table->setText("Topic", "TYPED");
+    auto ender = endCommitWhenItWaits(true);
+    const auto said = refusal([&] { table->Post(); });
+    commandOver();
+    EXPECT_EQ(ender->wait(), 0);
+    EXPECT_EQ(said.find(messages::saveUnconfirmed), 0u) << said;
+    EXPECT_EQ(table->text("Topic"), "TYPED");
+    // As if the commit had gone through before the connection went.
+    testServer().sql("DROP TRIGGER slow_commit ON notebin; UPDATE notebin SET topic = 'TYPED' WHERE id = 1; "
+                     "ALTER ROLE saver LOGIN");
+    const auto second = refusal([&] { table->Post(); });
+    EXPECT_EQ(second.find(messages::savedDespiteLostConnection), 0u) << second;
+    EXPECT_EQ(table->state(), CursorState::Browse);
+    EXPECT_EQ(table->text("Topic"), "TYPED");
 }
 
 TEST_F(ServerCursorTest, AMissingTableIsToldWithTheServersName)

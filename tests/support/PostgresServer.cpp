@@ -121,7 +121,12 @@ void PostgresServer::addRole(const std::string& role, const std::string& passwor
     // Test roles and passwords are the test's own words, never outside input.
     sql("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'");
     if (listed)
-        std::ofstream(passwords_, std::ios::app) << "*:*:*:" << role << ":" << password << '\n';
+        addRoleToPasswords(role, password);
+}
+
+void PostgresServer::addRoleToPasswords(const std::string& role, const std::string& password)
+{
+    std::ofstream(passwords_, std::ios::app) << "*:*:*:" << role << ":" << password << '\n';
 }
 
 }  // namespace zorvane::test

@@ -33,6 +33,8 @@ public:
     // Adds a role that logs in with `password`, and lists it in the password
     // file when `listed`.
     void addRole(const std::string& role, const std::string& password, bool listed);
+    // Lists a role's password in the password file libpq reads.
+    void addRoleToPasswords(const std::string& role, const std::string& password);
     void stop();
     void start();
 

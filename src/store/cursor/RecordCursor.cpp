@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace zorvane {
 namespace {
@@ -425,6 +426,8 @@ Record RecordCursor::write()
 {
     refresh();
     file_->checkBeforeWrite();
+    if (auto saved = earlierSaveFound())
+        return std::move(*saved);
     WriteTransaction transaction(*file_);
     std::int64_t rowid;
     if (state_ == CursorState::Insert) {
@@ -438,8 +441,49 @@ Record RecordCursor::write()
     auto written = fetchOne(sql_->storedRow(rowid));
     if (!written)
         throw EngineError(messages::recordDeleted, file_->context());
-    transaction.commit();
+    try {
+        transaction.commit();
+    } catch (const CommitUnconfirmed&) {
+        return confirmedAfterLostCommit(std::move(*written));
+    }
     return std::move(*written);
+}
+
+// The connection to the server went while it committed: the table, read
+// again over a new connection, tells whether the save is in it. A save is
+// never reported done unless it is.
+Record RecordCursor::confirmedAfterLostCommit(Record written)
+{
+    std::optional<Record> stored;
+    try {
+        stored = fetchOne(sql_->storedRow(written.key.rowid));
+    } catch (const EngineError&) {
+        unconfirmed_ = std::move(written);
+        throw EngineError::closedBy(messages::saveUnconfirmed, file_->context(), messages::saveAgainWayOut);
+    }
+    if (!stored || *stored != written)
+        throw EngineError::closedBy(messages::saveLost, file_->context(), messages::saveAgainWayOut);
+    savedDespiteLostConnection_ = true;
+    return std::move(*stored);
+}
+
+// A save the server could not confirm, found in the table now: it was done,
+// and what was typed since goes over it as an edit of that record.
+std::optional<Record> RecordCursor::earlierSaveFound()
+{
+    if (!unconfirmed_)
+        return std::nullopt;
+    const auto earlier = std::move(*unconfirmed_);
+    unconfirmed_.reset();
+    auto stored = fetchOne(sql_->storedRow(earlier.key.rowid));
+    if (!stored || *stored != earlier)
+        return std::nullopt;
+    savedDespiteLostConnection_ = true;
+    if (buffer_ == stored->values)
+        return stored;
+    current_ = std::move(*stored);
+    state_ = CursorState::Edit;
+    return std::nullopt;
 }
 
 void RecordCursor::Post()
@@ -450,6 +494,8 @@ void RecordCursor::Post()
     checkRequired();
     const bool inserted = state_ == CursorState::Insert;
     finishPost(write(), inserted);
+    if (std::exchange(savedDespiteLostConnection_, false))
+        throw EngineError(messages::savedDespiteLostConnection, file_->context());
 }
 
 void RecordCursor::keepShown(std::int64_t rowid)
@@ -481,6 +527,7 @@ void RecordCursor::finishPost(Record written, bool inserted)
 
 void RecordCursor::resetEditing()
 {
+    unconfirmed_.reset();
     buffer_.clear();
     modified_ = false;
     state_ = CursorState::Browse;

@@ -134,6 +134,8 @@ private:
     void checkRequired();
     Record storedAsRead();
     Record write();
+    Record confirmedAfterLostCommit(Record written);
+    std::optional<Record> earlierSaveFound();
     void finishPost(Record written, bool inserted);
     // Makes `record` the current one, if there is one, and tells the listeners.
     void becomeCurrent(std::optional<Record> record, std::optional<std::int64_t> position);
@@ -166,6 +168,9 @@ private:
     std::optional<Record> current_;
     // While editing: another program deleted the record being edited.
     bool currentGone_ = false;
+    // A save whose commit lost its connection to the server before the answer came.
+    std::optional<Record> unconfirmed_;
+    bool savedDespiteLostConnection_ = false;
     std::vector<FieldValue> buffer_;
     bool modified_ = false;
     std::optional<std::int64_t> position_;

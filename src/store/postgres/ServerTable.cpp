@@ -147,7 +147,13 @@ void ServerTable::beginWrite()
 void ServerTable::commitWrite()
 {
     writing_ = false;
-    connection_->execute("COMMIT");
+    try {
+        connection_->execute("COMMIT");
+    } catch (const ServerError& e) {
+        if (e.connectionLost())
+            throw CommitUnconfirmed(e.lines().front(), context_, e.code());
+        throw;
+    }
 }
 
 void ServerTable::rollbackWrite() noexcept

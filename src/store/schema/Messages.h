@@ -58,6 +58,15 @@ inline constexpr const char* replacedEditWayOut =
     "drops it.";
 inline constexpr const char* replacedTableStillRead =
     "The technote table was replaced by another file while another program still reads the one it replaced";
+// A team's server that went away while a save was committed.
+inline constexpr const char* saveLost = "The connection to the server was lost while saving: the technote was not saved";
+inline constexpr const char* saveUnconfirmed =
+    "The connection to the server was lost while saving, and the server cannot be asked yet whether the technote "
+    "was saved";
+inline constexpr const char* savedDespiteLostConnection =
+    "The connection to the server was lost while saving: the technote was saved all the same";
+inline constexpr const char* saveAgainWayOut =
+    "What you typed is still in the boxes: Save tries again, and Escape in the grid drops it.";
 inline constexpr const char* closeOtherPrograms = "Close the other programs that have the technote table open.";
 inline constexpr const char* replacedByOtherFields = "The technote table was replaced by a table of other fields";
 inline constexpr const char* startAgain = "Close Zorvane and start it again.";

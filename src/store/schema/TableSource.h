@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineError.h"
 #include "HeldStatement.h"
 #include "RecordLocker.h"
 #include "TableIndexes.h"
@@ -63,6 +64,13 @@ public:
     virtual std::unique_ptr<RecordLocker> recordLock() = 0;
     // The condition that `column` is one of a JSON array of integers bound as one value.
     virtual std::string inList(const std::string& column) const = 0;
+};
+
+// A commit whose answer never came: the connection went while the server
+// committed, so only a fresh read of the table tells whether it did.
+class CommitUnconfirmed : public EngineError {
+public:
+    using EngineError::EngineError;
 };
 
 // A write transaction of a source, rolled back unless committed.
