@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <array>
 #include <cstdio>
 
@@ -77,8 +79,35 @@ void ServerConnection::prepareSession()
 
 void ServerConnection::reconnect()
 {
-    PQreset(connection_);
-    prepareSession();
+    const auto now = std::chrono::steady_clock::now();
+    // libpq leaves the time limit to whoever polls.
+    if (resetSince_ && now - *resetSince_ > std::chrono::seconds(connectTimeoutSeconds))
+        resetSince_.reset();
+    if (!resetSince_) {
+        if (PQresetStart(connection_) == 0)
+            failConnection();
+        resetSince_ = now;
+    }
+    // A server that answers at once is back within this call; one that does
+    // not holds the program up no longer than this, each time.
+    const auto giveUp = now + std::chrono::milliseconds(reconnectWaitMs);
+    while (true) {
+        const auto state = PQresetPoll(connection_);
+        if (state == PGRES_POLLING_OK) {
+            resetSince_.reset();
+            prepareSession();
+            return;
+        }
+        if (state == PGRES_POLLING_FAILED) {
+            resetSince_.reset();
+            failConnection();
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw ServerError("The server does not answer yet", {address_.description()}, {});
+        pollfd socket{PQsocket(connection_), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        ::poll(&socket, 1, static_cast<int>(left.count()));
+    }
 }
 
 ServerConnection::~ServerConnection() { PQfinish(connection_); }

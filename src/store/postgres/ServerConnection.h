@@ -4,6 +4,8 @@
 #include "ServerAddress.h"
 #include "ServerResult.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ public:
     static constexpr int lockTimeoutMs = 5000;
     // How long connecting may take, unless the connection string says.
     static constexpr int connectTimeoutSeconds = 10;
+    // How long one attempt to connect again may hold the program up.
+    static constexpr int reconnectWaitMs = 500;
 
     explicit ServerConnection(ServerAddress address);
     ~ServerConnection();
@@ -35,7 +39,9 @@ public:
     // Whether the connection still stands, as far as libpq knows.
     bool alive() const;
     // Connects again with the same settings, as after a server restart;
-    // whatever the old session held (locks, a transaction) is gone.
+    // whatever the old session held (locks, a transaction) is gone. It never
+    // waits for the network: each call takes the connection as far as it can
+    // without blocking, and fails (connection lost) until it stands.
     void reconnect();
 
 private:
@@ -45,6 +51,8 @@ private:
 
     ServerAddress address_;
     pg_conn* connection_ = nullptr;
+    // Since when a connection is being made again, while it is.
+    std::optional<std::chrono::steady_clock::time_point> resetSince_;
 };
 
 }  // namespace zorvane
