@@ -157,7 +157,7 @@ TEST_F(ServerCopyTest, CreateMakesTheTableOnceAndATeamRoleWorksWithTheRightsItPr
     asMember("INSERT INTO notebin (topic) VALUES ('BY A MEMBER'); UPDATE notebin SET technote = 'x' WHERE "
              "topic = 'BY A MEMBER'; DELETE FROM notebin WHERE topic = 'BY A MEMBER'");
     // Each changing statement counted, though the role has no right to change the counter itself.
-    asMember("DO $$ BEGIN IF (SELECT changes FROM notebin_changes) <> 48 + 3 THEN RAISE 'not counted'; END IF; END $$");
+    asMember("DO $$ BEGIN IF (SELECT changes FROM notebin_changes) <> 3 THEN RAISE 'not counted'; END IF; END $$");
     EXPECT_THROW(asMember("UPDATE notebin_changes SET changes = 0"), std::runtime_error);
     EXPECT_THROW(asMember("DROP TABLE notebin"), std::runtime_error);
 }

@@ -51,11 +51,15 @@ void ServerTableCreator::create(ServerConnection& server, const Filler& fill)
         requireNoTable(server);
         requireTrigrams(server);
         server.execute(ServerSql::createTable());
-        for (const auto& statement : ServerSql::createChangeCounter(quotedSchema(server)))
-            server.execute(statement);
         fill(server);
         for (const auto& statement : ServerSql::createIndexes())
             server.execute(statement);
+        // Only now: a counter updated once per row of a long fill, all in one
+        // transaction, would cost more with every row.
+        for (const auto& statement : ServerSql::createChangeCounter(quotedSchema(server)))
+            server.execute(statement);
+        // The planner's figures for the new table, the topics' trigram expression among them.
+        server.execute("ANALYZE " + std::string(ServerSql::tableName));
         server.execute("COMMIT");
     } catch (...) {
         // A lost connection rolls back by itself; the first failure is the one to tell.

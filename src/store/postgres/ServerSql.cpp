@@ -3,14 +3,10 @@
 namespace zorvane::ServerSql {
 namespace {
 
-// SQLite's LIKE folds the 26 ASCII letters and nothing else; PostgreSQL's
-// ILIKE and lower() fold by the locale, so the folding is spelled out.
-std::string asciiUpper(const std::string& expression)
-{
-    return "translate(" + expression + ", 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
-}
-
-const std::string foldedTopic = asciiUpper("topic");
+// SQLite's LIKE folds the 26 ASCII letters and nothing else. PostgreSQL's
+// ILIKE folds by the collation's rules, and under collation "C" those are
+// the ASCII letters alone; the trigram index is made over the same expression.
+const std::string asciiFoldedTopic = "(topic COLLATE \"C\")";
 
 }  // namespace
 
@@ -24,7 +20,7 @@ std::string createTable()
 std::vector<std::string> createIndexes()
 {
     return {"CREATE INDEX notebin_by_topic ON " + std::string(tableName) + " (topic)",
-            "CREATE INDEX " + std::string(searchIndexName) + " ON " + tableName + " USING gin (" + foldedTopic +
+            "CREATE INDEX " + std::string(searchIndexName) + " ON " + tableName + " USING gin (" + asciiFoldedTopic +
                 " gin_trgm_ops)"};
 }
 
@@ -56,8 +52,7 @@ std::string technoteColumns() { return "id, category, topic, delphiversion, tech
 std::string topicContains(const std::string& text)
 {
     // ESCAPE '': without it a backslash in the text would escape the next character.
-    auto condition = "(" + foldedTopic + " LIKE '%' || " + asciiUpper("?") +
-                     " || '%' ESCAPE ''";
+    auto condition = "(" + asciiFoldedTopic + " ILIKE '%' || ? || '%' ESCAPE ''";
     if (text.find_first_not_of('%') == std::string::npos)
         condition += " AND topic <> ''";
     return condition + ")";
