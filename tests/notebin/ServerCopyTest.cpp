@@ -162,6 +162,17 @@ TEST_F(ServerCopyTest, CreateMakesTheTableOnceAndATeamRoleWorksWithTheRightsItPr
     EXPECT_THROW(asMember("DROP TABLE notebin"), std::runtime_error);
 }
 
+TEST_F(ServerCopyTest, ExportReadsTheServerAsItReadsAFile)
+{
+    ASSERT_EQ(notebin({"create", serverFile, "--samples"}).exitCode, 0);
+    ASSERT_EQ(notebin({"create", path, "--samples"}).exitCode, 0);
+    const auto fromServer = notebin({"export", serverFile, dir.file("server")});
+    ASSERT_EQ(fromServer.exitCode, 0) << fromServer.errors;
+    EXPECT_NE(fromServer.output.find("exported 48 technotes"), std::string::npos) << fromServer.output;
+    ASSERT_EQ(notebin({"export", path, dir.file("file")}).exitCode, 0);
+    EXPECT_EQ(contentOf(dir.file("server") + "/technotes.jsonl"), contentOf(dir.file("file") + "/technotes.jsonl"));
+}
+
 TEST_F(ServerCopyTest, APasswordOnTheCommandLineIsRefusedWithoutBeingShown)
 {
     const auto result = notebin({"create", "postgresql://zorvane:s3cret@localhost/notebin"});
@@ -178,7 +189,6 @@ TEST_F(ServerCopyTest, CommandsForFilesSendAServerToItsOwnTools)
     };
     const Case cases[] = {
         {{"backup", serverFile, dir.file("b.DB")}, "pg_dump"},
-        {{"export", serverFile, dir.file("out")}, "table files only"},
         {{"check", serverFile}, "table files only"},
         {{"index", serverFile}, "table files only"},
     };

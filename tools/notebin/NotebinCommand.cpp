@@ -163,7 +163,8 @@ constexpr const char* exportHelp =
     "\n"
     "Writes every technote of the table file TABLE, in record order, into the\n"
     "folder DIR, which is made when missing. notebin import reads what it\n"
-    "writes back into a table.\n"
+    "writes back into a table. TABLE may also name a team's PostgreSQL\n"
+    "server (see notebin copy --help), whose values are all text.\n"
     "\n"
     "--format jsonl (the default) writes one file, DIR/technotes.jsonl, that\n"
     "carries every value exactly: JSON Lines, that is UTF-8 text with one JSON\n"
@@ -424,7 +425,6 @@ int exportAll(const std::vector<std::string>& arguments, std::ostream& out, std:
         throw UsageError("export takes a TABLE and a DIR");
     const auto& table = line.positional()[0];
     const auto& folder = line.positional()[1];
-    refuseServer("export", table);
     ExportOptions options;
     options.format = exportFormat(line);
     options.force = line.has("--force");

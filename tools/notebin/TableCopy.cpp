@@ -19,32 +19,7 @@ namespace {
 using Take = std::function<void(const TableRow&)>;
 using Reader = std::function<void(const Take&)>;
 
-// Rows come from the server a batch at a time, all in one snapshot.
-constexpr int fetchedRows = 1000;
-
 void noCount(std::uint64_t) {}
-
-Reader serverReader(ServerConnection& server)
-{
-    return [&server](const Take& take) {
-        server.execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-        server.execute("DECLARE technotes NO SCROLL CURSOR FOR SELECT " + ServerSql::technoteColumns() + " FROM " +
-                       ServerSql::tableName + " ORDER BY id");
-        TableRow row;
-        while (true) {
-            const auto batch = server.run("FETCH " + std::to_string(fetchedRows) + " FROM technotes");
-            for (int at = 0; at < batch.rows(); ++at) {
-                row.number = batch.integer(at, 0);
-                for (std::size_t i = 0; i < row.values.size(); ++i)
-                    row.values[i] = batch.value(at, static_cast<int>(i) + 1);
-                take(row);
-            }
-            if (batch.rows() < fetchedRows)
-                break;
-        }
-        server.execute("COMMIT");
-    };
-}
 
 // Why the server cannot hold a value, or nothing when it can.
 const char* unfitForServer(const FieldValue& value)
@@ -115,14 +90,7 @@ TableCopy::Done TableCopy::copy(const std::string& from, const std::string& to)
 {
     const auto fromServer = serverNamedBy(from);
     const auto toServer = serverNamedBy(to);
-    std::unique_ptr<ServerConnection> source;
-    Reader read;
-    if (fromServer) {
-        source = std::make_unique<ServerConnection>(*fromServer);
-        read = serverReader(*source);
-    } else {
-        read = [&from](const Take& take) { readRows(from, noCount, take); };
-    }
+    const Reader read = [&from](const Take& take) { readRows(from, noCount, take); };
     Done done{fromServer ? fromServer->description() : from, toServer ? toServer->description() : to, 0,
               toServer.has_value()};
     if (toServer) {

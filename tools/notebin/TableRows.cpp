@@ -1,14 +1,49 @@
 #include "TableRows.h"
 
+#include "ServerConnection.h"
+#include "ServerSql.h"
+#include "ServerTarget.h"
 #include "Statement.h"
 #include "TableFile.h"
 #include "Transaction.h"
 
 namespace zorvane::notebin {
+namespace {
+
+// Rows come from the server a batch at a time, all in one snapshot.
+constexpr int fetchedRows = 1000;
+
+void readServerRows(const ServerAddress& address, const std::function<void(std::uint64_t)>& start,
+                    const std::function<void(const TableRow&)>& take)
+{
+    ServerConnection server(address);
+    const std::string table = ServerSql::tableName;
+    server.execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    start(static_cast<std::uint64_t>(server.run("SELECT count(*) FROM " + table).integer(0, 0)));
+    server.execute("DECLARE technotes NO SCROLL CURSOR FOR SELECT " + ServerSql::technoteColumns() + " FROM " + table +
+                   " ORDER BY id");
+    TableRow row;
+    while (true) {
+        const auto batch = server.run("FETCH " + std::to_string(fetchedRows) + " FROM technotes");
+        for (int at = 0; at < batch.rows(); ++at) {
+            row.number = batch.integer(at, 0);
+            for (std::size_t i = 0; i < row.values.size(); ++i)
+                row.values[i] = batch.value(at, static_cast<int>(i) + 1);
+            take(row);
+        }
+        if (batch.rows() < fetchedRows)
+            break;
+    }
+    server.execute("COMMIT");
+}
+
+}  // namespace
 
 void readRows(const std::string& table, const std::function<void(std::uint64_t)>& start,
               const std::function<void(const TableRow&)>& take)
 {
+    if (const auto server = serverNamedBy(table))
+        return readServerRows(*server, start, take);
     auto file = TableFile::open(table, TableFile::Access::ReadOnly);
     const auto& schema = file->schema();
     std::string columns = schema.rowid();
