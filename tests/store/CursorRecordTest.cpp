@@ -9,48 +9,13 @@
 namespace zorvane::test {
 namespace {
 
-using CursorRecordTest = ThreeTechnotesTest;
-
-TEST_F(CursorRecordTest, TextFieldsAreCutToTheirWidthInCharacters)
-{
-    struct Case {
-        const char* field;
-        std::string written;
-        std::string stored;
-    };
-    const std::string umlauts40(40, 'X');
-    const Case cases[] = {
-        {"DelphiVersion", "1234567890123456789", "1234567890123456"},
-        {"DelphiVersion", std::string(20, 'A'), std::string(16, 'A')},
-        // Two-byte characters: 16 characters are 32 bytes.
-        {"DelphiVersion", "ÄÖÜäöüßÄÖÜäöüßÄÖÜäöüß", "ÄÖÜäöüßÄÖÜäöüßÄÖ"},
-        {"DelphiVersion", "日本語のテキストはここで切れますよね", "日本語のテキストはここで切れます"},
-        {"Category", umlauts40 + "YZ", umlauts40},
-        {"Technote", std::string(100000, 'M'), std::string(100000, 'M')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.field + std::string(" ") + c.written.substr(0, 30));
-        table->Edit();
-        table->setText(c.field, c.written);
-        EXPECT_EQ(table->text(c.field), c.stored);
-        table->Post();
-        EXPECT_EQ(scalar("SELECT " + std::string(c.field) + " FROM Notebin WHERE Id = 1"), c.stored);
-    }
-}
-
-TEST_F(CursorRecordTest, EmptyTextMakesTheFieldBlank)
-{
-    table->Edit();
-    table->setText("Category", "");
-    table->Post();
-    EXPECT_EQ(scalar("SELECT Category FROM Notebin WHERE Id = 1"), "<null>");
-    EXPECT_EQ(table->text("Category"), "");
-}
+// What only a table file shows: other tools' storage classes, triggers, a full disk.
+using FileRecordTest = ThreeTechnotesTest;
 
 // Another tool may store what this program never writes: bytes that are not
 // UTF-8, an empty text apart from NULL, numbers, blobs, values past the width.
 // Their text written back as shown leaves them exactly as they were.
-TEST_F(CursorRecordTest, WritingBackTheShownTextKeepsTheStoredValueByteForByte)
+TEST_F(FileRecordTest, WritingBackTheShownTextKeepsTheStoredValueByteForByte)
 {
     struct Case {
         std::string stored;  // SQL for the Category value
@@ -78,7 +43,7 @@ TEST_F(CursorRecordTest, WritingBackTheShownTextKeepsTheStoredValueByteForByte)
     }
 }
 
-TEST_F(CursorRecordTest, ChangedTextReplacesAValueThatWasNotUtf8)
+TEST_F(FileRecordTest, ChangedTextReplacesAValueThatWasNotUtf8)
 {
     sql("UPDATE Notebin SET Category = CAST(x'434154FF' AS TEXT) WHERE Id = 1");
     table->Edit();
@@ -87,7 +52,7 @@ TEST_F(CursorRecordTest, ChangedTextReplacesAValueThatWasNotUtf8)
     EXPECT_EQ(scalar("SELECT hex(Category) FROM Notebin WHERE Id = 1"), "43415453");
 }
 
-TEST_F(CursorRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneDid)
+TEST_F(FileRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneDid)
 {
     sql("CREATE TABLE Written (Field TEXT);"
         "CREATE TRIGGER TopicWritten AFTER UPDATE OF Topic ON Notebin BEGIN INSERT INTO Written VALUES ('Topic'); END;"
@@ -115,7 +80,7 @@ TEST_F(CursorRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneD
     }
 }
 
-TEST_F(CursorRecordTest, LongerValuesWrittenByOthersAreShownWhole)
+TEST_F(FileRecordTest, LongerValuesWrittenByOthersAreShownWhole)
 {
     const std::string longTopic(300, 'L');
     sql("UPDATE Notebin SET Topic = '" + longTopic + "' WHERE Id = 1");
@@ -127,17 +92,7 @@ TEST_F(CursorRecordTest, LongerValuesWrittenByOthersAreShownWhole)
     EXPECT_EQ(scalar("SELECT Topic FROM Notebin WHERE Id = 1"), longTopic) << "only our own writes are cut";
 }
 
-TEST_F(CursorRecordTest, MemoKeepsItsLinesWhole)
-{
-    const std::string body = "line one\r\nline two\r\n\r\nline four\r\n";
-    table->Edit();
-    table->setText("Technote", body);
-    table->Post();
-    EXPECT_EQ(table->text("Technote"), body);
-    EXPECT_EQ(scalar("SELECT Technote FROM Notebin WHERE Id = 1"), body);
-}
-
-TEST_F(CursorRecordTest, PostWithNothingChangedWritesTheRecordAgain)
+TEST_F(FileRecordTest, PostWithNothingChangedWritesTheRecordAgain)
 {
     sql("CREATE TABLE Writes (n); CREATE TRIGGER counted AFTER UPDATE ON Notebin BEGIN INSERT INTO Writes "
         "VALUES (1); END;");
@@ -147,71 +102,6 @@ TEST_F(CursorRecordTest, PostWithNothingChangedWritesTheRecordAgain)
     table->Post();
     EXPECT_EQ(scalar("SELECT count(*) FROM Writes"), "2");
     EXPECT_EQ(table->text("Topic"), "A");
-}
-
-TEST_F(CursorRecordTest, DeletingMovesToTheFollowingOrThePrecedingRecord)
-{
-    table->Next();
-    table->Delete();
-    EXPECT_EQ(table->text("Topic"), "C");
-    EXPECT_EQ(table->recordNumber(), 2);
-    table->Delete();
-    EXPECT_EQ(table->text("Topic"), "A") << "the last record's predecessor";
-    EXPECT_EQ(table->recordNumber(), 1);
-    table->Delete();
-    EXPECT_EQ(table->recordCount(), 0);
-    EXPECT_FALSE(table->currentKey());
-    EXPECT_EQ(table->text("Topic"), "");
-    EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "0");
-}
-
-TEST_F(CursorRecordTest, NextOnTheLastAndPriorOnTheFirstStay)
-{
-    table->Prior();
-    EXPECT_EQ(table->recordNumber(), 1);
-    table->Last();
-    EXPECT_EQ(table->text("Topic"), "C");
-    EXPECT_EQ(table->recordNumber(), 3);
-    table->Next();
-    EXPECT_EQ(table->text("Topic"), "C");
-    table->MoveBy(-2);
-    EXPECT_EQ(table->text("Topic"), "A");
-    table->MoveBy(10);
-    EXPECT_EQ(table->text("Topic"), "C") << "a long move stops at the last record";
-    EXPECT_EQ(table->recordNumber(), 3);
-    table->First();
-    EXPECT_EQ(table->text("Topic"), "A");
-}
-
-TEST_F(CursorRecordTest, MoveToGoesToARecordByItsKey)
-{
-    const auto rows = table->rows(std::nullopt, Direction::Forward, 3);
-    table->MoveTo(rows[2].key, 3);
-    EXPECT_EQ(table->text("Topic"), "C");
-    EXPECT_EQ(table->recordNumber(), 3);
-
-    table->MoveTo(rows[0].key);
-    EXPECT_EQ(table->recordNumber(), 1) << "counted when not given";
-
-    // Settling posts a new record at the end: the number given before is stale.
-    table->Insert();
-    table->setText("Topic", "NEW");
-    table->MoveTo(rows[1].key, 3);
-    EXPECT_EQ(table->text("Topic"), "B");
-    EXPECT_EQ(table->recordNumber(), 2);
-}
-
-TEST_F(CursorRecordTest, InsertStandsAheadOfTheCurrentRecordAndLandsInItsPlaceWhenPosted)
-{
-    table->Next();
-    const auto before = table->currentKey();
-    table->Insert();
-    EXPECT_EQ(table->currentKey(), before) << "the new record stands ahead of B";
-    table->setText("Topic", "NEW");
-    table->Post();
-    EXPECT_EQ(table->text("Topic"), "NEW");
-    EXPECT_EQ(table->recordNumber(), 4) << "row id order puts it last";
-    EXPECT_EQ(table->recordCount(), 4);
 }
 
 class RequiredFieldTest : public StoreTest {
@@ -265,7 +155,7 @@ TEST_F(RequiredFieldTest, AFailedSettlingStepLeavesTheCursorWhereItWas)
     EXPECT_EQ(table->recordCount(), 1);
 }
 
-TEST_F(CursorRecordTest, EngineRefusalKeepsTheEditBuffer)
+TEST_F(FileRecordTest, EngineRefusalKeepsTheEditBuffer)
 {
     sql("CREATE TRIGGER refuse BEFORE UPDATE ON Notebin WHEN NEW.Topic = 'BAD' BEGIN SELECT RAISE(ABORT, "
         "'topic refused'); END;");
@@ -314,7 +204,7 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST_F(CursorRecordTest, FullDiskDuringPostKeepsTheRecordInEditAndTheTableUnchanged)
+TEST_F(FileRecordTest, FullDiskDuringPostKeepsTheRecordInEditAndTheTableUnchanged)
 {
     const auto wal = path + "-wal";
     const auto walSize = std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0;

@@ -1,4 +1,5 @@
 #include "DataSetError.h"
+#include "EngineCases.h"
 #include "StoreTest.h"
 
 namespace zorvane::test {
@@ -7,9 +8,9 @@ namespace {
 constexpr const char* closedMessage = "Cannot perform this operation on a closed dataset";
 constexpr const char* notEditingMessage = "Dataset not in edit or insert mode";
 
-using CursorStateTest = ThreeTechnotesTest;
+}  // namespace
 
-TEST_F(CursorStateTest, OpenShowsTheFirstRecordInBrowse)
+TEST_P(CursorStateTest, OpenShowsTheFirstRecordInBrowse)
 {
     EXPECT_EQ(table->state(), CursorState::Browse);
     EXPECT_EQ(table->text("Topic"), "A");
@@ -17,7 +18,7 @@ TEST_F(CursorStateTest, OpenShowsTheFirstRecordInBrowse)
     EXPECT_EQ(table->recordCount(), 3);
 }
 
-TEST_F(CursorStateTest, EditThenPostOrCancelReturnsToBrowse)
+TEST_P(CursorStateTest, EditThenPostOrCancelReturnsToBrowse)
 {
     table->Edit();
     EXPECT_EQ(table->state(), CursorState::Edit);
@@ -37,7 +38,7 @@ TEST_F(CursorStateTest, EditThenPostOrCancelReturnsToBrowse)
     EXPECT_EQ(scalar("SELECT Topic FROM Notebin WHERE Id = 1"), "CHANGED");
 }
 
-TEST_F(CursorStateTest, EditOrInsertWhileEditingChangesNothingOrSettlesFirst)
+TEST_P(CursorStateTest, EditOrInsertWhileEditingChangesNothingOrSettlesFirst)
 {
     table->Edit();
     table->setText("Topic", "TYPED");
@@ -53,7 +54,7 @@ TEST_F(CursorStateTest, EditOrInsertWhileEditingChangesNothingOrSettlesFirst)
     EXPECT_EQ(table->recordCount(), 3);
 }
 
-TEST_F(CursorStateTest, MovingSettlesPostingOnlyWhatWasModified)
+TEST_P(CursorStateTest, MovingSettlesPostingOnlyWhatWasModified)
 {
     table->Edit();
     table->Next();
@@ -67,7 +68,7 @@ TEST_F(CursorStateTest, MovingSettlesPostingOnlyWhatWasModified)
     EXPECT_EQ(scalar("SELECT TechnoteSource FROM Notebin WHERE Topic = 'B'"), "NEW SOURCE");
 }
 
-TEST_F(CursorStateTest, InsertedRecordIsDroppedWhenUntouchedAndStoredWhenWritten)
+TEST_P(CursorStateTest, InsertedRecordIsDroppedWhenUntouchedAndStoredWhenWritten)
 {
     table->Next();
     table->Insert();
@@ -86,7 +87,7 @@ TEST_F(CursorStateTest, InsertedRecordIsDroppedWhenUntouchedAndStoredWhenWritten
               "1");
 }
 
-TEST_F(CursorStateTest, InsertThenDeleteDropsOnlyTheNewRecord)
+TEST_P(CursorStateTest, InsertThenDeleteDropsOnlyTheNewRecord)
 {
     table->Insert();
     table->setText("Topic", "NEW");
@@ -96,7 +97,7 @@ TEST_F(CursorStateTest, InsertThenDeleteDropsOnlyTheNewRecord)
     EXPECT_EQ(table->text("Topic"), "A");
 }
 
-TEST_F(CursorStateTest, DeleteInEditRemovesTheRecordWithItsChanges)
+TEST_P(CursorStateTest, DeleteInEditRemovesTheRecordWithItsChanges)
 {
     table->Edit();
     table->setText("Topic", "UNSAVED");
@@ -106,7 +107,7 @@ TEST_F(CursorStateTest, DeleteInEditRemovesTheRecordWithItsChanges)
     EXPECT_EQ(column("SELECT Topic FROM Notebin ORDER BY Id"), (std::vector<std::string>{"B", "C"}));
 }
 
-TEST_F(CursorStateTest, CloseDropsAPendingChange)
+TEST_P(CursorStateTest, CloseDropsAPendingChange)
 {
     table->Edit();
     table->setText("Topic", "UNSAVED");
@@ -121,7 +122,7 @@ TEST_F(CursorStateTest, CloseDropsAPendingChange)
     EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "3");
 }
 
-TEST_F(CursorStateTest, CancelAfterInsertReturnsToTheRecordThatWasCurrent)
+TEST_P(CursorStateTest, CancelAfterInsertReturnsToTheRecordThatWasCurrent)
 {
     table->Next();
     table->Insert();
@@ -131,7 +132,7 @@ TEST_F(CursorStateTest, CancelAfterInsertReturnsToTheRecordThatWasCurrent)
     EXPECT_EQ(table->recordNumber(), 2);
 }
 
-TEST_F(CursorStateTest, CancelAndPostOutsideEditing)
+TEST_P(CursorStateTest, CancelAndPostOutsideEditing)
 {
     table->Cancel();
     EXPECT_EQ(table->state(), CursorState::Browse);
@@ -139,7 +140,7 @@ TEST_F(CursorStateTest, CancelAndPostOutsideEditing)
     expectFailure<DataSetError>([&] { table->setText("Topic", "X"); }, notEditingMessage);
 }
 
-TEST_F(CursorStateTest, OperationsOnAClosedCursorFail)
+TEST_P(CursorStateTest, OperationsOnAClosedCursorFail)
 {
     table->Close();
     const std::pair<const char*, std::function<void()>> operations[] = {
@@ -161,7 +162,7 @@ TEST_F(CursorStateTest, OperationsOnAClosedCursorFail)
     EXPECT_EQ(table->state(), CursorState::Closed);
 }
 
-TEST_F(CursorStateTest, FieldByNameIgnoresCaseAndNamesTheComponentWhenMissing)
+TEST_P(CursorStateTest, FieldByNameIgnoresCaseAndNamesTheComponentWhenMissing)
 {
     EXPECT_EQ(table->fieldByName("TOPIC").name, "Topic");
     EXPECT_EQ(table->fieldByName("delphiversion").name, "DelphiVersion");
@@ -169,17 +170,7 @@ TEST_F(CursorStateTest, FieldByNameIgnoresCaseAndNamesTheComponentWhenMissing)
     expectFailure<DataSetError>([&] { table->text("Id"); }, "Table: Field 'Id' not found");
 }
 
-class EmptyTableTest : public StoreTest {
-protected:
-    void SetUp() override
-    {
-        createTable();
-        table = openTable();
-    }
-    std::unique_ptr<Table> table;
-};
-
-TEST_F(EmptyTableTest, HasNoCurrentRecord)
+TEST_P(EmptyTableTest, HasNoCurrentRecord)
 {
     EXPECT_EQ(table->recordCount(), 0);
     EXPECT_EQ(table->recordNumber(), 0);
@@ -191,7 +182,7 @@ TEST_F(EmptyTableTest, HasNoCurrentRecord)
     expectFailure<DataSetError>([&] { table->Delete(); }, "Cannot perform this operation on an empty dataset");
 }
 
-TEST_F(EmptyTableTest, EditOpensANewRecord)
+TEST_P(EmptyTableTest, EditOpensANewRecord)
 {
     table->Edit();
     EXPECT_EQ(table->state(), CursorState::Insert);
@@ -202,7 +193,7 @@ TEST_F(EmptyTableTest, EditOpensANewRecord)
     EXPECT_EQ(table->text("Topic"), "FIRST");
 }
 
-TEST_F(EmptyTableTest, DeleteWhileInsertingDropsTheNewRecord)
+TEST_P(EmptyTableTest, DeleteWhileInsertingDropsTheNewRecord)
 {
     table->Insert();
     table->Delete();
@@ -210,5 +201,4 @@ TEST_F(EmptyTableTest, DeleteWhileInsertingDropsTheNewRecord)
     EXPECT_EQ(table->recordCount(), 0);
 }
 
-}  // namespace
 }  // namespace zorvane::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zorvane::test {
+
+// Where a cursor's table lives in a test, and another program's SQL on it:
+// a table file, or a team's table on the test's PostgreSQL server. The same
+// cases run on both.
+class EngineTable {
+public:
+    virtual ~EngineTable() = default;
+
+    // Table Notebin as notebin makes it, holding technotes with these topics,
+    // in GENERAL, version 2.0, source TEAM, each with the body "Body of TOPIC".
+    virtual void make(const std::vector<std::string>& topics) = 0;
+    // The folder a cursor is given with setDatabaseName.
+    virtual std::string folder() const = 0;
+    // The first column of the first row as text, or of every row.
+    virtual std::string scalar(const std::string& query) = 0;
+    virtual std::vector<std::string> column(const std::string& query) = 0;
+};
+
+struct Engine {
+    const char* name;
+    std::unique_ptr<EngineTable> (*make)();
+};
+
+inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
+
+std::unique_ptr<EngineTable> fileTable();
+// Only in the programs that run a server (ServerTestsMain).
+std::unique_ptr<EngineTable> serverTable();
+
+// A cursor over a table of the engine under test, holding the technotes `topics()` names.
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        engine = GetParam().make();
+        engine->make(topics());
+        table = openTable();
+    }
+    virtual std::vector<std::string> topics() const { return {"A", "B", "C"}; }
+
+    std::unique_ptr<Table> openTable() const
+    {
+        auto opened = std::make_unique<Table>();
+        opened->setDatabaseName(engine->folder());
+        opened->Open();
+        return opened;
+    }
+    std::string scalar(const std::string& query) const { return engine->scalar(query); }
+    std::vector<std::string> column(const std::string& query) const { return engine->column(query); }
+
+    std::unique_ptr<EngineTable> engine;
+    std::unique_ptr<Table> table;
+};
+
+// The engine cases' names, for INSTANTIATE_TEST_SUITE_P.
+inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
+
+}  // namespace zorvane::test
