@@ -1,5 +1,5 @@
 #include "EngineError.h"
-#include "StoreTest.h"
+#include "EngineTable.h"
 
 namespace zorvane::test {
 namespace {
@@ -33,23 +33,28 @@ struct PendingEdit : CursorListener {
     void fieldChanged(const Field& field) override { heard.push_back("field " + field.name); }
 };
 
-class CursorListenerTest : public StoreTest {
+// Technotes A and B on the engine under test, a listener hearing the cursor from before it opens.
+class CursorListenerTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        createTable();
-        addTechnotes({"A", "B"});
-        table.setDatabaseName(dir.path().string());
+        engine->make({"A", "B"});
+        table.setDatabaseName(engine->folder());
         table.addListener(&edit);
         table.Open();
     }
     void TearDown() override { table.removeListener(&edit); }
+    // Another program's SQL.
+    void sql(const std::string& statements) const { engine->sql(statements); }
+    std::string scalar(const std::string& query) const { return engine->scalar(query); }
 
+    std::unique_ptr<EngineTable> engine = GetParam().make();
     Table table;
     PendingEdit edit{table, "Topic"};
 };
+ZORVANE_ENGINE_CASES(CursorListenerTest);
 
-TEST_F(CursorListenerTest, PendingTextIsHandedOverBeforeThePostAndWhenSettling)
+TEST_P(CursorListenerTest, PendingTextIsHandedOverBeforeThePostAndWhenSettling)
 {
     table.Edit();
     edit.pending = "TYPED";
@@ -63,7 +68,7 @@ TEST_F(CursorListenerTest, PendingTextIsHandedOverBeforeThePostAndWhenSettling)
     EXPECT_EQ(table.text("Topic"), "B");
 }
 
-TEST_F(CursorListenerTest, AFailingHandOverStopsThePost)
+TEST_P(CursorListenerTest, AFailingHandOverStopsThePost)
 {
     table.Edit();
     table.setText("Technote", "kept");
@@ -75,7 +80,7 @@ TEST_F(CursorListenerTest, AFailingHandOverStopsThePost)
     EXPECT_EQ(table.text("Topic"), "A");
 }
 
-TEST_F(CursorListenerTest, ListenersHearOfEveryChange)
+TEST_P(CursorListenerTest, ListenersHearOfEveryChange)
 {
     using Heard = std::vector<std::string>;
     EXPECT_EQ(edit.heard, (Heard{"opened", "state", "rows", "record"}));
@@ -103,7 +108,7 @@ TEST_F(CursorListenerTest, ListenersHearOfEveryChange)
 
 // The count and the record number are plain reads: only a refresh (every
 // tick, and the start of every command) takes in another program's change.
-TEST_F(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRefresh)
+TEST_P(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRefresh)
 {
     edit.heard.clear();
     sql("UPDATE Notebin SET Topic = 'OTHER' WHERE Id = 1; INSERT INTO Notebin (Topic) VALUES ('MORE')");
@@ -123,7 +128,7 @@ TEST_F(CursorListenerTest, AChangeByAnotherProgramIsHeardAtTheNextRefresh)
 namespace zorvane::test {
 namespace {
 
-TEST_F(CursorListenerTest, WhileEditingAChangeElsewhereLeavesTheShownRecordAlone)
+TEST_P(CursorListenerTest, WhileEditingAChangeElsewhereLeavesTheShownRecordAlone)
 {
     table.Edit();
     table.setText("Technote", "typed");

@@ -1,6 +1,11 @@
-#include "EngineCases.h"
+#include "EngineTable.h"
 
 namespace zorvane::test {
+namespace {
+
+// Technotes A, B and C, open in `table`: fields, moves and deletes on every engine.
+class CursorRecordTest : public EngineTest {};
+ZORVANE_ENGINE_CASES(CursorRecordTest);
 
 TEST_P(CursorRecordTest, TextFieldsAreCutToTheirWidthInCharacters)
 {
@@ -113,4 +118,5 @@ TEST_P(CursorRecordTest, InsertStandsAheadOfTheCurrentRecordAndLandsInItsPlaceWh
     EXPECT_EQ(table->recordCount(), 4);
 }
 
+}  // namespace
 }  // namespace zorvane::test

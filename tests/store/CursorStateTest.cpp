@@ -1,5 +1,5 @@
 #include "DataSetError.h"
-#include "EngineCases.h"
+#include "EngineTable.h"
 #include "StoreTest.h"
 
 namespace zorvane::test {
@@ -8,7 +8,15 @@ namespace {
 constexpr const char* closedMessage = "Cannot perform this operation on a closed dataset";
 constexpr const char* notEditingMessage = "Dataset not in edit or insert mode";
 
-}  // namespace
+// Technotes A, B and C, open in `table`.
+class CursorStateTest : public EngineTest {};
+ZORVANE_ENGINE_CASES(CursorStateTest);
+
+class EmptyTableTest : public EngineTest {
+protected:
+    std::vector<std::string> topics() const override { return {}; }
+};
+ZORVANE_ENGINE_CASES(EmptyTableTest);
 
 TEST_P(CursorStateTest, OpenShowsTheFirstRecordInBrowse)
 {
@@ -201,4 +209,5 @@ TEST_P(EmptyTableTest, DeleteWhileInsertingDropsTheNewRecord)
     EXPECT_EQ(table->recordCount(), 0);
 }
 
+}  // namespace
 }  // namespace zorvane::test

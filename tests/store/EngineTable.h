@@ -26,6 +26,8 @@ public:
     // The first column of the first row as text, or of every row.
     virtual std::string scalar(const std::string& query) = 0;
     virtual std::vector<std::string> column(const std::string& query) = 0;
+    // Another program's SQL, several statements at once if need be.
+    virtual void sql(const std::string& statements) = 0;
 };
 
 struct Engine {
@@ -38,6 +40,10 @@ inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.na
 std::unique_ptr<EngineTable> fileTable();
 // Only in the programs that run a server (ServerTestsMain).
 std::unique_ptr<EngineTable> serverTable();
+// The engines this test program has: a table file in the store's tests, the
+// server in the server's. Each file of engine cases instantiates its suites
+// with them, so the same cases run on both.
+std::vector<Engine> enginesUnderTest();
 
 // A cursor over a table of the engine under test, holding the technotes `topics()` names.
 class EngineTest : public ::testing::TestWithParam<Engine> {
@@ -59,6 +65,7 @@ protected:
     }
     std::string scalar(const std::string& query) const { return engine->scalar(query); }
     std::vector<std::string> column(const std::string& query) const { return engine->column(query); }
+    void sql(const std::string& statements) const { engine->sql(statements); }
 
     std::unique_ptr<EngineTable> engine;
     std::unique_ptr<Table> table;
@@ -66,5 +73,8 @@ protected:
 
 // The engine cases' names, for INSTANTIATE_TEST_SUITE_P.
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
+
+#define ZORVANE_ENGINE_CASES(suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(enginesUnderTest()), engineName)
 
 }  // namespace zorvane::test

@@ -14,6 +14,7 @@ public:
     std::string folder() const override { return store_.dir.path().string() + "/"; }
     std::string scalar(const std::string& query) override { return store_.scalar(query); }
     std::vector<std::string> column(const std::string& query) override { return store_.column(query); }
+    void sql(const std::string& statements) override { store_.sql(statements); }
 
 private:
     // Only its helpers: it runs no test of its own.

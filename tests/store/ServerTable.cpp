@@ -42,6 +42,8 @@ public:
         return values;
     }
 
+    void sql(const std::string& statements) override { connection_.execute(statements); }
+
 private:
     TempDir dir_;
     ServerConnection connection_{ServerAddress::parse(testServer().connectionString(), "test")};

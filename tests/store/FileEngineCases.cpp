@@ -1,9 +1,0 @@
-#include "EngineCases.h"
-
-namespace zorvane::test {
-
-INSTANTIATE_TEST_SUITE_P(Engines, CursorStateTest, ::testing::Values(Engine{"File", fileTable}), engineName);
-INSTANTIATE_TEST_SUITE_P(Engines, CursorRecordTest, ::testing::Values(Engine{"File", fileTable}), engineName);
-INSTANTIATE_TEST_SUITE_P(Engines, EmptyTableTest, ::testing::Values(Engine{"File", fileTable}), engineName);
-
-}  // namespace zorvane::test
