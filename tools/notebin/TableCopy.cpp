@@ -11,13 +11,8 @@
 #include "ToolError.h"
 #include "Utf8.h"
 
-#include <functional>
-
 namespace zorvane::notebin {
 namespace {
-
-using Take = std::function<void(const TableRow&)>;
-using Reader = std::function<void(const Take&)>;
 
 void noCount(std::uint64_t) {}
 
@@ -52,11 +47,11 @@ void insertIntoServer(ServerConnection& server, const TableRow& row)
                values);
 }
 
-std::int64_t writeToServer(ServerConnection& server, const Reader& read)
+std::int64_t writeToServer(ServerConnection& server, const std::string& from)
 {
     std::int64_t copied = 0;
     ServerTableCreator::create(server, [&](ServerConnection& target) {
-        read([&](const TableRow& row) {
+        readRows(from, noCount, [&](const TableRow& row) {
             insertIntoServer(target, row);
             ++copied;
         });
@@ -67,13 +62,13 @@ std::int64_t writeToServer(ServerConnection& server, const Reader& read)
     return copied;
 }
 
-std::int64_t writeToFile(const std::string& path, const Reader& read)
+std::int64_t writeToFile(const std::string& path, const std::string& from)
 {
     std::int64_t copied = 0;
     TableCreator::createFilled(path, [&](Connection& connection) {
         Statement insert(connection, "INSERT INTO Notebin (Id, Category, Topic, DelphiVersion, TechnoteSource, "
                                      "Technote) VALUES (?, ?, ?, ?, ?, ?)");
-        read([&](const TableRow& row) {
+        readRows(from, noCount, [&](const TableRow& row) {
             insert.bind(1, row.number);
             for (std::size_t i = 0; i < row.values.size(); ++i)
                 insert.bind(static_cast<int>(i) + 2, row.values[i]);
@@ -90,14 +85,13 @@ TableCopy::Done TableCopy::copy(const std::string& from, const std::string& to)
 {
     const auto fromServer = serverNamedBy(from);
     const auto toServer = serverNamedBy(to);
-    const Reader read = [&from](const Take& take) { readRows(from, noCount, take); };
     Done done{fromServer ? fromServer->description() : from, toServer ? toServer->description() : to, 0,
               toServer.has_value()};
     if (toServer) {
         ServerConnection target(*toServer);
-        done.technotes = writeToServer(target, read);
+        done.technotes = writeToServer(target, from);
     } else {
-        done.technotes = writeToFile(to, read);
+        done.technotes = writeToFile(to, from);
     }
     return done;
 }

@@ -45,8 +45,6 @@ public:
     std::unique_ptr<RecordLocker> recordLock() override;
     std::string inList(const std::string& column) const override;
 
-    ServerConnection& connection() { return *connection_; }
-
 private:
     explicit ServerTable(const ServerAddress& address);
     void readSchema();
