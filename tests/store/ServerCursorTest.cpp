@@ -5,6 +5,7 @@
 #include "ServerConnection.h"
 #include "ServerTableCreator.h"
 #include "Table.h"
+#include "TableSource.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,45 @@ TEST_F(ServerCursorTest, OtherProgramsChangesShowAtTheNextRefreshAndGuardThePost
     EXPECT_EQ(refusal([&] { table->Post(); }).find(messages::recordChanged), 0u);
     EXPECT_EQ(otherSees("SELECT topic FROM notebin WHERE id = 1"), "CHANGED AGAIN");
     EXPECT_EQ(table->text("Topic"), "MINE") << "what was typed stays";
+}
+
+// The server keeps the number of technotes beside the change counter: bulk
+// statements, deletes and TRUNCATE move it as they move the rows.
+TEST_F(ServerCursorTest, TheCountTheServerKeepsFollowsEveryKindOfChange)
+{
+    auto table = openTable();
+    const struct {
+        const char* change;
+        std::int64_t technotes;
+    } changes[] = {
+        {"INSERT INTO notebin (topic) VALUES ('GOLF'), ('HOTEL'), ('INDIA')", 8},
+        {"DELETE FROM notebin WHERE topic IN ('ALPHA', 'GOLF')", 6},
+        {"UPDATE notebin SET topic = lower(topic)", 6},
+        {"INSERT INTO notebin (topic) SELECT topic || ' AGAIN' FROM notebin", 12},
+        {"DELETE FROM notebin WHERE false", 12},
+        {"TRUNCATE notebin", 0},
+    };
+    for (const auto& step : changes) {
+        // As between two commands: TRUNCATE waits for every reader of the table.
+        TableSource::endSnapshots();
+        other.run(step.change);
+        table->refresh();
+        EXPECT_EQ(table->recordCount(), step.technotes) << step.change;
+        EXPECT_EQ(otherSees("SELECT count(*)::text FROM notebin"), std::to_string(step.technotes)) << step.change;
+    }
+}
+
+// The count shown is the kept one, read instead of counting; a counter made
+// before it kept the count leaves the program counting rows.
+TEST_F(ServerCursorTest, TheCountIsReadFromTheCounterWhereItKeepsOne)
+{
+    testServer().sql("UPDATE notebin_changes SET technotes = 42");
+    EXPECT_EQ(openTable()->recordCount(), 42);
+    testServer().sql("ALTER TABLE notebin_changes DROP COLUMN technotes CASCADE");
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 5);
+    table->Last();
+    EXPECT_EQ(table->recordNumber(), 5);
 }
 
 TEST_F(ServerCursorTest, ASearchOverTheServerFindsAsLikeDoes)

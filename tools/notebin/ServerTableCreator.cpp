@@ -69,6 +69,9 @@ void ServerTableCreator::create(ServerConnection& server, const Filler& fill)
         }
         throw;
     }
+    // Marks the pages all-visible, outside the transaction as VACUUM must be:
+    // counting the technotes before a record then reads the Id index alone.
+    server.execute("VACUUM " + std::string(ServerSql::tableName));
 }
 
 std::vector<std::string> ServerTableCreator::grants() { return ServerSql::grantsTo(roleStandIn); }

@@ -121,7 +121,7 @@ BoundSql CursorSql::count() const
 {
     // Without a condition SQLite counts over its narrowest index by itself, page by page.
     if (filter_.condition.sql.empty())
-        return {"SELECT count(*) FROM " + schema_.quotedTable(), {}};
+        return {filter_.keptCount.empty() ? "SELECT count(*) FROM " + schema_.quotedTable() : filter_.keptCount, {}};
     return {countFrom() + where(""), filter_.condition.parameters};
 }
 

@@ -19,6 +19,7 @@ RecordPositions::RecordPositions(QueryRunner& queries, const TableSchema& schema
 RowFilter RecordPositions::allRows(TableSource& file)
 {
     RowFilter all;
+    all.keptCount = file.keptCountSql();
     if (!file.schema().order().empty())
         return all;
     if (const auto& index = file.indexes().rowidIndex())

@@ -14,6 +14,8 @@ struct RowFilter {
     // An index holding each column the condition reads, quoted for INDEXED BY:
     // counting over it reads no technote bodies. Empty: SQLite chooses.
     std::string countingIndex;
+    // Where there is no condition: a query reading the number of rows the engine keeps, instead of counting them.
+    std::string keptCount;
     // The number of rows that meet the condition, when finding them counted them.
     std::optional<std::int64_t> count;
 

@@ -27,13 +27,24 @@ std::vector<std::string> createIndexes()
 std::vector<std::string> createChangeCounter(const std::string& quotedSchema)
 {
     const std::string counter = changesTable;
+    const std::string table = tableName;
+    // Statement-level triggers see a bulk insert's rows as one transition table, counted once.
+    const auto counting = "UPDATE " + counter + " SET changes = changes + 1, technotes = technotes + ";
     return {
-        "CREATE TABLE " + counter + " (changes bigint NOT NULL)",
-        "INSERT INTO " + counter + " VALUES (0)",
+        "CREATE TABLE " + counter + " (changes bigint NOT NULL, technotes bigint NOT NULL)",
+        "INSERT INTO " + counter + " SELECT 0, count(*) FROM " + table,
         "CREATE FUNCTION notebin_count_change() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = " +
-            quotedSchema + ", pg_temp AS $$ BEGIN UPDATE " + counter + " SET changes = changes + 1; RETURN NULL; END $$",
+            quotedSchema + ", pg_temp AS $$ BEGIN "
+            "IF TG_OP = 'INSERT' THEN " + counting + "(SELECT count(*) FROM notebin_added); "
+            "ELSIF TG_OP = 'DELETE' THEN " + counting + "-(SELECT count(*) FROM notebin_removed); "
+            "ELSIF TG_OP = 'TRUNCATE' THEN UPDATE " + counter + " SET changes = changes + 1, technotes = 0; "
+            "ELSE UPDATE " + counter + " SET changes = changes + 1; END IF; RETURN NULL; END $$",
         "REVOKE ALL ON FUNCTION notebin_count_change() FROM PUBLIC",
-        "CREATE TRIGGER notebin_count_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + std::string(tableName) +
+        "CREATE TRIGGER notebin_count_insert AFTER INSERT ON " + table +
+            " REFERENCING NEW TABLE AS notebin_added FOR EACH STATEMENT EXECUTE FUNCTION notebin_count_change()",
+        "CREATE TRIGGER notebin_count_delete AFTER DELETE ON " + table +
+            " REFERENCING OLD TABLE AS notebin_removed FOR EACH STATEMENT EXECUTE FUNCTION notebin_count_change()",
+        "CREATE TRIGGER notebin_count_change AFTER UPDATE OR TRUNCATE ON " + table +
             " FOR EACH STATEMENT EXECUTE FUNCTION notebin_count_change()",
     };
 }
@@ -46,6 +57,8 @@ std::vector<std::string> grantsTo(const std::string& role)
 }
 
 std::string readChanges() { return "SELECT changes FROM " + std::string(changesTable); }
+
+std::string readTechnoteCount() { return "SELECT technotes FROM " + std::string(changesTable); }
 
 std::string technoteColumns() { return "id, category, topic, delphiversion, technotesource, technote"; }
 

@@ -11,8 +11,9 @@ namespace ServerSql {
 
 inline constexpr const char* tableName = "notebin";
 inline constexpr const char* searchIndexName = "notebin_topics";
-// One row counting the statements that changed the table: a program's tick
-// compares it instead of counting the technotes.
+// One row counting the statements that changed the table, which a program's
+// tick compares, and the technotes the table holds: counting a million rows
+// takes the server a tenth of a second, reading the row a fraction of a millisecond.
 inline constexpr const char* changesTable = "notebin_changes";
 inline constexpr const char* trigramExtension = "pg_trgm";
 
@@ -20,7 +21,7 @@ inline constexpr const char* trigramExtension = "pg_trgm";
 std::string createTable();
 // The indexes notebin makes: by topic, and the trigram index the search uses.
 std::vector<std::string> createIndexes();
-// The change counter and the trigger that counts every changing statement,
+// The change counter and the triggers that count every changing statement and the rows it added or removed,
 // whoever makes it; the trigger runs with its maker's rights, in `schema`
 // only, so a team role needs no right on the counter beyond reading it.
 std::vector<std::string> createChangeCounter(const std::string& quotedSchema);
@@ -29,6 +30,8 @@ std::vector<std::string> createChangeCounter(const std::string& quotedSchema);
 std::vector<std::string> grantsTo(const std::string& role);
 // The counter's value, read at each tick.
 std::string readChanges();
+// The number of technotes, as the counter keeps it.
+std::string readTechnoteCount();
 // The columns a technote is read and written by, Id first.
 std::string technoteColumns();
 

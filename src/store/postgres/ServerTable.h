@@ -26,6 +26,7 @@ public:
     bool readOnly() const override { return readOnly_; }
     const TableSchema& schema() const override { return schema_; }
     const TableIndexes& indexes() const override { return indexes_; }
+    std::string keptCountSql() const override { return keptCountSql_; }
     bool hasTopicSearchIndex() const override { return false; }
     const std::vector<std::string>& context() const override { return context_; }
 
@@ -48,6 +49,7 @@ public:
 private:
     explicit ServerTable(const ServerAddress& address);
     void readSchema();
+    void findKeptCount();
     // A connection the server dropped (a restart) is made again here.
     void keepConnected();
 
@@ -55,6 +57,7 @@ private:
     std::vector<std::string> context_;
     TableSchema schema_;
     TableIndexes indexes_;
+    std::string keptCountSql_;
     bool readOnly_ = false;
     bool snapshotHeld_ = false;
     bool writing_ = false;

@@ -51,6 +51,8 @@ public:
     const TableSchema& schema() const override { return schema_; }
     const TableIndexes& indexes() const override { return indexes_; }
     // Whether the table has notebin's full-text index of topics, complete with its triggers.
+    // SQLite counts over its narrowest index, and keeps no count of its own.
+    std::string keptCountSql() const override { return {}; }
     bool hasTopicSearchIndex() const override { return hasTopicSearchIndex_; }
     // Claims the table anew first where another computer took it over.
     Connection& connection();

@@ -30,6 +30,8 @@ public:
     virtual const TableSchema& schema() const = 0;
     // Indexes to count over by name (SQLite's INDEXED BY); none where the engine chooses.
     virtual const TableIndexes& indexes() const = 0;
+    // A query reading the number of rows, where the engine keeps it; empty where only counting tells.
+    virtual std::string keptCountSql() const = 0;
     // Whether notebin's trigram full-text index of topics may narrow a search.
     virtual bool hasTopicSearchIndex() const = 0;
     // Lines that name the table in messages: its file, or its server.
