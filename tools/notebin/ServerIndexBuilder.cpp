@@ -1,0 +1,54 @@
+#include "ServerIndexBuilder.h"
+
+#include "ServerAdditions.h"
+#include "ServerTableAccess.h"
+#include "ServerTableCreator.h"
+#include "ServerTransaction.h"
+
+#include <algorithm>
+
+namespace zorvane::notebin {
+namespace {
+
+using Addition = ServerAdditions::Addition;
+using State = ServerAdditions::State;
+
+void make(ServerConnection& server, const std::vector<Addition>& missing,
+          const TableIndexBuilder::Progress& progress)
+{
+    if (std::any_of(missing.begin(), missing.end(), [](const Addition& a) { return a.kind == "INDEX"; }))
+        ServerTableCreator::requireTrigrams(server);
+    for (std::size_t done = 0; done < missing.size(); ++done) {
+        for (const auto& statement : missing[done].makeSql)
+            server.execute(statement);
+        if (progress)
+            progress(done + 1, missing.size());
+    }
+    ServerTableCreator::analyze(server);
+}
+
+}  // namespace
+
+TableIndexBuilder::Changes ServerIndexBuilder::update(const ServerAddress& address,
+                                                      const TableIndexBuilder::Progress& progress)
+{
+    ServerConnection server(address);
+    ServerTransaction transaction(server);
+    ServerTableAccess::require(server, ServerTableAccess::Need::Own);
+    TableIndexBuilder::Changes changes;
+    std::vector<Addition> missing;
+    for (auto& addition : ServerAdditions::find(server)) {
+        if (addition.state == State::Absent) {
+            changes.added.push_back(addition.label());
+            missing.push_back(std::move(addition));
+        } else if (addition.state == State::Altered) {
+            changes.leftAsTheyAre.push_back(addition.label());
+        }
+    }
+    if (!missing.empty())
+        make(server, missing, progress);
+    transaction.commit();
+    return changes;
+}
+
+}  // namespace zorvane::notebin
