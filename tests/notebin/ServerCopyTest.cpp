@@ -189,8 +189,7 @@ TEST_F(ServerCopyTest, CommandsForFilesSendAServerToItsOwnTools)
     };
     const Case cases[] = {
         {{"backup", serverFile, dir.file("b.DB")}, "pg_dump"},
-        {{"check", serverFile}, "table files only"},
-        {{"index", serverFile}, "table files only"},
+        {{"restore", dir.file("b.DB"), serverFile}, "pg_restore"},
     };
     for (const auto& given : cases) {
         const auto result = notebin(given.arguments);

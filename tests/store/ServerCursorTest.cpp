@@ -163,17 +163,11 @@ TEST_F(ServerCursorTest, TheCountTheServerKeepsFollowsEveryKindOfChange)
     }
 }
 
-// The count shown is the kept one, read instead of counting; a counter made
-// before it kept the count leaves the program counting rows.
-TEST_F(ServerCursorTest, TheCountIsReadFromTheCounterWhereItKeepsOne)
+// The count shown is the kept one, read instead of counting.
+TEST_F(ServerCursorTest, TheCountIsReadFromTheCounter)
 {
     testServer().sql("UPDATE notebin_changes SET technotes = 42");
     EXPECT_EQ(openTable()->recordCount(), 42);
-    testServer().sql("ALTER TABLE notebin_changes DROP COLUMN technotes CASCADE");
-    auto table = openTable();
-    EXPECT_EQ(table->recordCount(), 5);
-    table->Last();
-    EXPECT_EQ(table->recordNumber(), 5);
 }
 
 TEST_F(ServerCursorTest, ASearchOverTheServerFindsAsLikeDoes)

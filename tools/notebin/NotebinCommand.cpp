@@ -6,6 +6,8 @@
 #include "ProgressLine.h"
 #include "SampleTechnotes.h"
 #include "ServerConnection.h"
+#include "ServerIndexBuilder.h"
+#include "ServerTableChecker.h"
 #include "ServerTableCreator.h"
 #include "ServerTarget.h"
 #include "TableBackup.h"
@@ -63,6 +65,11 @@ constexpr const char* overview =
     "  notebin COMMAND --help            help on one command\n"
     "  notebin --version                 notebin's version\n"
     "\n"
+    "create, check, import, export and index also take a team's PostgreSQL\n"
+    "server where they take a table: a postgresql:// URI, or the path of a\n"
+    "Notebin.server file holding a libpq connection string. backup and\n"
+    "restore send a server to its own tools (pg_dump, pg_restore).\n"
+    "\n"
     "Exit codes: 0 done, 1 failed, 2 bad command line.\n";
 
 constexpr const char* createHelp =
@@ -111,12 +118,28 @@ constexpr const char* checkHelp =
     "read: a search index that does not match the table, or triggers left\n"
     "writing to a table that is gone, which make every change fail. What\n"
     "notebin index would renew or remove is no fault: Zorvane works on such\n"
-    "a table as it is.\n";
+    "a table as it is.\n"
+    "\n"
+    "PATH may also name a team's PostgreSQL server (see notebin copy --help).\n"
+    "There check reads, without changing anything, the fields of table notebin\n"
+    "as Zorvane reads them, the number of technotes, the database's encoding\n"
+    "(UTF8), the extension pg_trgm, and whether each thing notebin create\n"
+    "makes beside the table is there as notebin makes it: the index by topic\n"
+    "notebin_by_topic, the search's trigram index notebin_topics (on the\n"
+    "expression the search uses), and the change counter notebin_changes with\n"
+    "its function and trigger notebin_count_change. For what is missing it\n"
+    "says to run notebin index; for what is there otherwise, what to drop\n"
+    "first. Exit code 1 when the table is missing or cannot be read, the\n"
+    "encoding is not UTF8, or the change counter, its function or its trigger\n"
+    "is missing or altered: then programs miss each other's changes, or a\n"
+    "team's role cannot save. A missing or altered index only slows searches:\n"
+    "no fault.\n";
 
 constexpr const char* importHelp =
     "Usage: notebin import TABLE SOURCE... [--dry-run] [--code-page N]\n"
     "\n"
-    "Adds technotes to the existing table file TABLE. Each SOURCE is one of:\n"
+    "Adds technotes to the existing table file TABLE, or to table notebin of a\n"
+    "team's PostgreSQL server (see notebin copy --help). Each SOURCE is one of:\n"
     "\n"
     "  a JSON Lines file, as notebin export writes it (see notebin export\n"
     "    --help for its format): a file whose name ends in .jsonl, or whose\n"
@@ -152,6 +175,13 @@ constexpr const char* importHelp =
     "Everything is added in one transaction: when any source fails, nothing is\n"
     "added, and the message names the file and, in a Paradox table, the\n"
     "record. On a terminal a count shows how far a long import has got.\n"
+    "\n"
+    "A server holds text only, in UTF-8 without NUL characters: a value it\n"
+    "cannot hold (a blob, a number stored as a number, text that is not UTF-8\n"
+    "or holds a NUL) is refused, naming the file and line, and nothing is\n"
+    "added. The role notebin connects as needs the right to add technotes\n"
+    "(the GRANTs notebin create prints). Other programs see the new\n"
+    "technotes at their next tick.\n"
     "\n"
     "  --dry-run       read and check every source and report what would be\n"
     "                  imported; the table is not changed\n"
@@ -244,7 +274,17 @@ constexpr const char* indexHelp =
     "or a trigger changed by hand under one of these names): notebin check says\n"
     "what to do with it. Zorvane works without them; with them a large table\n"
     "counts, numbers its records and searches quickly. On a terminal a line\n"
-    "shows how many of them are done.\n";
+    "shows how many of them are done.\n"
+    "\n"
+    "TABLE may also name a team's PostgreSQL server (see notebin copy --help).\n"
+    "There index makes, in one transaction, what table notebin lacks of what\n"
+    "notebin create makes beside it: the index by topic, the search's trigram\n"
+    "index (the database needs pg_trgm), and the change counter with its\n"
+    "function and trigger, through which programs see each other's changes.\n"
+    "It never drops a table, a technote or anything else: what is there\n"
+    "otherwise than notebin makes it is left as it is (notebin check says\n"
+    "what to drop). It runs as the table's owner (or a member of that role),\n"
+    "who alone may add indexes and triggers; other roles are refused.\n";
 
 constexpr const char* backupHelp =
     "Usage: notebin backup TABLE FILE\n"
@@ -292,7 +332,10 @@ constexpr const char* restoreHelp =
     "read-only); a table in a rollback journal mode (not as notebin makes it)\n"
     "is locked only while a program reads or writes it; and on a network\n"
     "folder locks do not reach other computers. Close such programs before\n"
-    "restoring.\n";
+    "restoring.\n"
+    "\n"
+    "A team's server is restored with its own tools, pg_restore or psql, from\n"
+    "what pg_dump wrote; restore refuses it.\n";
 
 constexpr const char* copyHelp =
     "Usage: notebin copy FROM TO\n"
@@ -353,14 +396,6 @@ void createOnServer(const ServerAddress& address, const std::vector<Technote>& t
     printGrants(out);
 }
 
-// Commands that read or change a table file only.
-void refuseServer(const std::string& command, const std::string& table)
-{
-    if (serverNamedBy(table))
-        throw ToolError(command + " works on table files only so far; notebin copy moves a server's technotes "
-                                  "into a file and back");
-}
-
 int create(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {"--samples"});
@@ -384,9 +419,9 @@ int check(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     if (line.positional().size() != 1)
         throw UsageError("check takes one PATH");
     const auto& path = line.positional()[0];
-    refuseServer("check", path);
-    const auto report = TableChecker::check(path);
-    out << path << ": " << (report.healthy ? "OK" : "NOT OK") << "\n";
+    const auto server = serverNamedBy(path);
+    const auto report = server ? ServerTableChecker::check(*server, path) : TableChecker::check(path);
+    out << (server ? server->description() : path) << ": " << (report.healthy ? "OK" : "NOT OK") << "\n";
     for (const auto& finding : report.findings)
         out << "  " << finding << "\n";
     return report.healthy ? exitSuccess : exitFailure;
@@ -402,7 +437,6 @@ int import(const std::vector<std::string>& arguments, std::ostream& out, std::os
     if (const auto codePage = line.number("--code-page", maxCodePage))
         options.codePage = static_cast<int>(*codePage);
     options.progress = ProgressLine::onTerminal();
-    refuseServer("import", line.positional()[0]);
     const std::vector<std::string> sources(line.positional().begin() + 1, line.positional().end());
     TechnoteImporter(line.positional()[0], options, out, err).import(sources);
     return exitSuccess;
@@ -479,27 +513,33 @@ std::vector<std::string> indexLines(const TableIndexBuilder::Changes& changes)
     return lines;
 }
 
+TableIndexBuilder::Changes indexFile(const std::string& path, const TableIndexBuilder::Progress& progress)
+{
+    auto file = TableFile::open(path);
+    if (file->readOnly())
+        throw ToolError(path + ": the file cannot be written");
+    Transaction transaction(file->connection());
+    const auto changes = TableIndexBuilder::update(file->connection(), file->schema().idIsRowid(), progress);
+    transaction.commit();
+    return changes;
+}
+
 int index(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(arguments, {});
     if (line.positional().size() != 1)
         throw UsageError("index takes one TABLE");
     const auto& path = line.positional()[0];
-    refuseServer("index", path);
-    auto file = TableFile::open(path);
-    if (file->readOnly())
-        throw ToolError(path + ": the file cannot be written");
     ProgressLine progress(err, "notebin index: ", ProgressLine::onTerminal(), 0, "indexes");
-    Transaction transaction(file->connection());
-    const auto changes = TableIndexBuilder::update(file->connection(), file->schema().idIsRowid(),
-                                                   [&](std::size_t done, std::size_t total) {
-                                                       progress.setTotal(total);
-                                                       progress.advanceTo(done);
-                                                   });
-    transaction.commit();
+    const auto step = [&](std::size_t done, std::size_t total) {
+        progress.setTotal(total);
+        progress.advanceTo(done);
+    };
+    const auto server = serverNamedBy(path);
+    const auto changes = server ? ServerIndexBuilder::update(*server, step) : indexFile(path, step);
     progress.clear();
     for (const auto& said : indexLines(changes))
-        out << path << ": " << said << "\n";
+        out << (server ? server->description() : path) << ": " << said << "\n";
     return exitSuccess;
 }
 
@@ -539,8 +579,11 @@ int backup(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
 int restore(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    for (const auto& argument : arguments)
-        refuseServer("restore", argument);
+    for (const auto& argument : arguments) {
+        if (serverNamedBy(argument))
+            throw ToolError("a server's table is restored with the server's own tools: pg_restore, or psql for "
+                            "a plain pg_dump (or notebin copy from a table file into a server without the table)");
+    }
     const auto done = copyPages(arguments, "restore", "restore takes a BACKUP and a TABLE", TableRestore::restore, err);
     out << done.to << ": restored " << plural(static_cast<std::size_t>(done.technotes)) << " from " << done.from
         << "\n";

@@ -1,22 +1,13 @@
 #include "ServerTableCreator.h"
 
-#include "ServerError.h"
 #include "ServerSql.h"
+#include "ServerTransaction.h"
 #include "ToolError.h"
 
 namespace zorvane::notebin {
 namespace {
 
 constexpr const char* roleStandIn = "ROLE";
-
-void requireUtf8(ServerConnection& server)
-{
-    const auto encoding = server.run("SELECT pg_encoding_to_char(encoding) FROM pg_database "
-                                     "WHERE datname = current_database()");
-    if (std::get<std::string>(encoding.value(0, 0)) != "UTF8")
-        throw ToolError(server.address().description() +
-                        ": the database's encoding is not UTF8; make the database with ENCODING 'UTF8'");
-}
 
 void requireNoTable(ServerConnection& server)
 {
@@ -26,7 +17,39 @@ void requireNoTable(ServerConnection& server)
                         " exists already; notebin never replaces a table");
 }
 
-void requireTrigrams(ServerConnection& server)
+}  // namespace
+
+void ServerTableCreator::create(ServerConnection& server, const Filler& fill)
+{
+    requireUtf8(server);
+    ServerTransaction transaction(server);
+    requireNoTable(server);
+    requireTrigrams(server);
+    server.execute(ServerSql::createTable());
+    fill(server);
+    for (const auto& statement : ServerSql::createIndexes())
+        server.execute(statement);
+    // Only now: a counter updated once per row of a long fill, all in one
+    // transaction, would cost more with every row.
+    for (const auto& statement : ServerSql::createChangeCounter(quotedSchema(server)))
+        server.execute(statement);
+    analyze(server);
+    transaction.commit();
+    // Marks the pages all-visible, outside the transaction as VACUUM must be:
+    // counting the technotes before a record then reads the Id index alone.
+    server.execute("VACUUM " + std::string(ServerSql::tableName));
+}
+
+void ServerTableCreator::requireUtf8(ServerConnection& server)
+{
+    const auto encoding = server.run("SELECT pg_encoding_to_char(encoding) FROM pg_database "
+                                     "WHERE datname = current_database()");
+    if (std::get<std::string>(encoding.value(0, 0)) != "UTF8")
+        throw ToolError(server.address().description() +
+                        ": the database's encoding is not UTF8; make the database with ENCODING 'UTF8'");
+}
+
+void ServerTableCreator::requireTrigrams(ServerConnection& server)
 {
     const auto found = server.run("SELECT count(*) FROM pg_extension WHERE extname = $1",
                                   {std::string(ServerSql::trigramExtension)});
@@ -36,42 +59,15 @@ void requireTrigrams(ServerConnection& server)
                         "with: CREATE EXTENSION " + ServerSql::trigramExtension);
 }
 
-std::string quotedSchema(ServerConnection& server)
+std::string ServerTableCreator::quotedSchema(ServerConnection& server)
 {
     return std::get<std::string>(server.run("SELECT quote_ident(current_schema())").value(0, 0));
 }
 
-}  // namespace
-
-void ServerTableCreator::create(ServerConnection& server, const Filler& fill)
+// The planner's figures for the table, the topics' trigram expression among them.
+void ServerTableCreator::analyze(ServerConnection& server)
 {
-    requireUtf8(server);
-    server.execute("BEGIN");
-    try {
-        requireNoTable(server);
-        requireTrigrams(server);
-        server.execute(ServerSql::createTable());
-        fill(server);
-        for (const auto& statement : ServerSql::createIndexes())
-            server.execute(statement);
-        // Only now: a counter updated once per row of a long fill, all in one
-        // transaction, would cost more with every row.
-        for (const auto& statement : ServerSql::createChangeCounter(quotedSchema(server)))
-            server.execute(statement);
-        // The planner's figures for the new table, the topics' trigram expression among them.
-        server.execute("ANALYZE " + std::string(ServerSql::tableName));
-        server.execute("COMMIT");
-    } catch (...) {
-        // A lost connection rolls back by itself; the first failure is the one to tell.
-        try {
-            server.execute("ROLLBACK");
-        } catch (const ServerError&) {
-        }
-        throw;
-    }
-    // Marks the pages all-visible, outside the transaction as VACUUM must be:
-    // counting the technotes before a record then reads the Id index alone.
-    server.execute("VACUUM " + std::string(ServerSql::tableName));
+    server.execute("ANALYZE " + std::string(ServerSql::tableName));
 }
 
 std::vector<std::string> ServerTableCreator::grants() { return ServerSql::grantsTo(roleStandIn); }

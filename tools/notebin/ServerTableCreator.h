@@ -22,6 +22,14 @@ public:
     // The statements that give a team's role what it needs and no more,
     // ROLE standing for the role's name.
     static std::vector<std::string> grants();
+
+    // What a team's table needs of its database: text in UTF-8, and pg_trgm
+    // for the search's index. Each throws ToolError saying what to do.
+    static void requireUtf8(ServerConnection& server);
+    static void requireTrigrams(ServerConnection& server);
+    // The schema the table is made in, quoted as SQL names it.
+    static std::string quotedSchema(ServerConnection& server);
+    static void analyze(ServerConnection& server);
 };
 
 }  // namespace zorvane::notebin

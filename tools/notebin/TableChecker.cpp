@@ -30,6 +30,14 @@ std::vector<std::string> integrityProblems(Connection& connection)
 
 }  // namespace
 
+std::string TableChecker::fieldsFinding(const TableSchema& schema)
+{
+    std::string fields;
+    for (const auto& field : schema.fields())
+        fields += (fields.empty() ? "" : ", ") + describe(field);
+    return "fields: " + fields;
+}
+
 CheckReport TableChecker::check(const std::string& path)
 {
     CheckReport report;
@@ -40,10 +48,7 @@ CheckReport TableChecker::check(const std::string& path)
     }
     try {
         auto file = TableFile::open(path, TableFile::Access::ReadOnly);
-        std::string fields;
-        for (const auto& field : file->schema().fields())
-            fields += (fields.empty() ? "" : ", ") + describe(field);
-        report.findings.push_back("fields: " + fields);
+        report.findings.push_back(fieldsFinding(file->schema()));
         report.findings.push_back(file->schema().order().empty() ? "record order: row id"
                                                                  : "record order: primary key");
         auto problems = integrityProblems(file->connection());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableSchema.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ struct CheckReport {
 class TableChecker {
 public:
     static CheckReport check(const std::string& path);
+    // "fields: Category text(40), ...": the fields as the program reads them.
+    static std::string fieldsFinding(const TableSchema& schema);
 };
 
 }  // namespace zorvane::notebin

@@ -4,33 +4,17 @@
 #include "ServerSql.h"
 #include "ServerTableCreator.h"
 #include "ServerTarget.h"
+#include "ServerValue.h"
 #include "Statement.h"
 #include "TableCreator.h"
 #include "TableRows.h"
 #include "TableSchema.h"
 #include "ToolError.h"
-#include "Utf8.h"
 
 namespace zorvane::notebin {
 namespace {
 
 void noCount(std::uint64_t) {}
-
-// Why the server cannot hold a value, or nothing when it can.
-const char* unfitForServer(const FieldValue& value)
-{
-    if (std::holds_alternative<std::monostate>(value))
-        return nullptr;
-    const auto* text = std::get_if<std::string>(&value);
-    if (!text)
-        return std::holds_alternative<Blob>(value) ? "it is a blob, and the server keeps text"
-                                                   : "it is stored as a number, and the server keeps text";
-    if (text->find('\0') != std::string::npos)
-        return "its text holds a NUL character";
-    if (!utf8::valid(*text))
-        return "its text is not UTF-8";
-    return nullptr;
-}
 
 void insertIntoServer(ServerConnection& server, const TableRow& row)
 {

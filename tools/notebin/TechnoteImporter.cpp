@@ -2,13 +2,15 @@
 
 #include "ExtractedFile.h"
 #include "ParadoxTechnotes.h"
+#include "ServerTable.h"
+#include "ServerTableAccess.h"
+#include "ServerTarget.h"
+#include "ServerValue.h"
+#include "SourceInserter.h"
 #include "TableFile.h"
-#include "TechnoteInserter.h"
 #include "TechnoteJsonLines.h"
 #include "ToolError.h"
 #include "Utf8.h"
-
-#include "Transaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,27 +103,47 @@ TechnoteImporter::~TechnoteImporter() = default;
 
 void TechnoteImporter::import(const std::vector<std::string>& sources)
 {
-    file_ = TableFile::open(table_, options_.dryRun ? TableFile::Access::ReadOnly : TableFile::Access::ReadWrite);
-    if (!options_.dryRun && file_->readOnly())
-        throw ToolError(table_ + ": the table cannot be written");
+    source_ = openTable();
+    if (!options_.dryRun && source_->readOnly())
+        throw ToolError(name_ + ": the table cannot be written");
+    const auto& schema = source_->schema();
     for (std::size_t i = 0; i < widths_.size(); ++i)
-        widths_[i] = file_->schema().fields()[*file_->schema().fieldIndex(TableSchema::technoteFields[i])].width;
+        widths_[i] = schema.fields()[*schema.fieldIndex(TableSchema::technoteFields[i])].width;
 
-    std::optional<Transaction> transaction;
+    std::optional<WriteTransaction> transaction;
     if (!options_.dryRun) {
-        transaction.emplace(file_->connection());
-        inserter_ = std::make_unique<TechnoteInserter>(file_->connection());
+        transaction.emplace(*source_);
+        inserter_ = std::make_unique<SourceInserter>(*source_);
     }
     std::vector<std::string> counts;
     for (const auto& source : sources)
         counts.push_back(source + ": " + plural(importSource(source)));
-    if (transaction)
+    if (transaction) {
+        inserter_->flush();
         transaction->commit();
+    }
     progress_.clear();
     for (const auto& line : counts)
         out_ << line << "\n";
-    out_ << table_ << ": " << (options_.dryRun ? "would import " : "imported ") << plural(added_)
+    out_ << name_ << ": " << (options_.dryRun ? "would import " : "imported ") << plural(added_)
          << (options_.dryRun ? " (dry run: nothing was changed)" : "") << "\n";
+}
+
+std::unique_ptr<TableSource> TechnoteImporter::openTable()
+{
+    const auto server = serverNamedBy(table_);
+    if (!server) {
+        name_ = table_;
+        return TableFile::open(table_, options_.dryRun ? TableFile::Access::ReadOnly : TableFile::Access::ReadWrite);
+    }
+    name_ = server->description();
+    onServer_ = true;
+    {
+        ServerConnection rights(*server);
+        ServerTableAccess::require(rights, options_.dryRun ? ServerTableAccess::Need::Read
+                                                           : ServerTableAccess::Need::Add);
+    }
+    return ServerTable::open(*server);
 }
 
 std::size_t TechnoteImporter::importSource(const std::string& source)
@@ -194,9 +216,11 @@ void TechnoteImporter::add(const Technote& technote, const std::string& where)
 
 void TechnoteImporter::add(StoredTechnote&& technote, const std::string& where)
 {
+    if (onServer_)
+        refuseWhatServersCannotHold(technote, where);
     fitToWidths(technote, where);
     if (inserter_)
-        inserter_->insert(technote);
+        inserter_->insert(std::move(technote));
     ++added_;
     progress_.step();
 }
@@ -215,6 +239,15 @@ void TechnoteImporter::fitToWidths(StoredTechnote& technote, const std::string& 
         *text = utf8::left(*text, width);
         progress_.note("notebin import: " + where + ": " + std::string(TableSchema::technoteFields[i]) + " cut to " +
                        std::to_string(width) + " characters (it had " + std::to_string(length) + ")");
+    }
+}
+
+void TechnoteImporter::refuseWhatServersCannotHold(const StoredTechnote& technote, const std::string& where) const
+{
+    for (std::size_t i = 0; i < technote.size(); ++i) {
+        if (const char* why = unfitForServer(technote[i]))
+            throw ToolError(where + ": " + std::string(TableSchema::technoteFields[i]) +
+                            ": the server cannot hold this value: " + why + "; nothing was imported");
     }
 }
 

@@ -35,11 +35,4 @@ void TechnoteInserter::insert(const Technote& technote)
     statement_.run();
 }
 
-void TechnoteInserter::insert(const StoredTechnote& technote)
-{
-    for (std::size_t i = 0; i < technote.size(); ++i)
-        statement_.bind(static_cast<int>(i) + 1, technote[i]);
-    statement_.run();
-}
-
 }  // namespace zorvane::notebin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "StoredTechnote.h"
 #include "Technote.h"
 
 #include "Connection.h"
@@ -16,8 +15,6 @@ public:
 
     // The text is bound without a copy: it must not change until this returns.
     void insert(const Technote& technote);
-    // Each value as it is, in its storage class: the empty text stays empty.
-    void insert(const StoredTechnote& technote);
 
 private:
     Statement statement_;

@@ -60,6 +60,12 @@ std::string readChanges() { return "SELECT changes FROM " + std::string(changesT
 
 std::string readTechnoteCount() { return "SELECT technotes FROM " + std::string(changesTable); }
 
+std::string recountTechnotes()
+{
+    return "UPDATE " + std::string(changesTable) + " SET changes = changes + 1, technotes = (SELECT count(*) FROM " +
+           tableName + ")";
+}
+
 std::string technoteColumns() { return "id, category, topic, delphiversion, technotesource, technote"; }
 
 std::string topicContains(const std::string& text)

@@ -32,6 +32,8 @@ std::vector<std::string> grantsTo(const std::string& role);
 std::string readChanges();
 // The number of technotes, as the counter keeps it.
 std::string readTechnoteCount();
+// Counts the technotes again into the counter, once its triggers are back.
+std::string recountTechnotes();
 // The columns a technote is read and written by, Id first.
 std::string technoteColumns();
 

@@ -82,17 +82,6 @@ void ServerTable::readSchema()
     schema_ = TableSchema::ofColumns(quoteIdentifier(table), quoteIdentifier("id"), std::move(fields), std::move(quoted));
     const auto rights = connection_->run("SELECT has_table_privilege($1, 'INSERT, UPDATE, DELETE')", {table});
     readOnly_ = rights.integer(0, 0) == 0;
-    findKeptCount();
-}
-
-// A counter made before it kept the number of technotes has no such column:
-// the program counts them, as it would anyway.
-void ServerTable::findKeptCount()
-{
-    const auto kept = connection_->run("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
-                                       "current_schema() AND table_name = $1 AND column_name = 'technotes'",
-                                       {std::string(ServerSql::changesTable)});
-    keptCountSql_ = kept.integer(0, 0) > 0 ? ServerSql::readTechnoteCount() : std::string();
 }
 
 HeldStatement ServerTable::statement(const std::string& sql)

@@ -3,6 +3,7 @@
 #include "EngineError.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "ServerSql.h"
 #include "TableSource.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
     bool readOnly() const override { return readOnly_; }
     const TableSchema& schema() const override { return schema_; }
     const TableIndexes& indexes() const override { return indexes_; }
-    std::string keptCountSql() const override { return keptCountSql_; }
+    std::string keptCountSql() const override { return ServerSql::readTechnoteCount(); }
     bool hasTopicSearchIndex() const override { return false; }
     const std::vector<std::string>& context() const override { return context_; }
 
@@ -49,7 +50,6 @@ public:
 private:
     explicit ServerTable(const ServerAddress& address);
     void readSchema();
-    void findKeptCount();
     // A connection the server dropped (a restart) is made again here.
     void keepConnected();
 
@@ -57,7 +57,6 @@ private:
     std::vector<std::string> context_;
     TableSchema schema_;
     TableIndexes indexes_;
-    std::string keptCountSql_;
     bool readOnly_ = false;
     bool snapshotHeld_ = false;
     bool writing_ = false;
