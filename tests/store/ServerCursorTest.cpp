@@ -282,6 +282,15 @@ TEST_F(LostCommitTest, ACommitThatCannotBeCheckedIsNeverCalledDoneAndTheNextSave
     EXPECT_EQ(table->text("Topic"), "TYPED");
 }
 
+TEST_F(ServerCursorTest, ARoleWithoutAnyRightOnTheTableIsToldPermissionDenied)
+{
+    testServer().addRole("stranger", "stranger password", true);
+    std::ofstream(dir.file("Notebin.server")) << testServer().connectionString("stranger") << "\n";
+    const auto told = refusal([&] { openTable(); });
+    EXPECT_NE(told.find("permission denied for table notebin"), std::string::npos) << told;
+    EXPECT_EQ(told.find(messages::serverTableMissing), std::string::npos) << told;
+}
+
 TEST_F(ServerCursorTest, AMissingTableIsToldWithTheServersName)
 {
     testServer().sql("DROP TABLE notebin CASCADE");

@@ -59,8 +59,13 @@ void ServerTable::readSchema()
         "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = $1 "
         "ORDER BY ordinal_position",
         {table});
-    if (columns.rows() == 0)
+    if (columns.rows() == 0) {
+        // information_schema lists only what the role may use: the server's
+        // own refusal says the table is there and the right is missing.
+        if (connection_->run("SELECT to_regclass($1) IS NOT NULL", {table}).integer(0, 0) != 0)
+            connection_->run("SELECT * FROM " + table + " LIMIT 0");
         throw EngineError::closedBy(messages::serverTableMissing, context_, messages::makeTable);
+    }
     std::vector<Field> fields;
     std::vector<std::string> quoted;
     bool hasId = false;
