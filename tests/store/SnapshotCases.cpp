@@ -52,5 +52,16 @@ TEST_P(SnapshotTest, AWriteStartsFromTheTableAsItIs)
     EXPECT_EQ(table->recordCount(), 4);
 }
 
+// The program's own write ends the snapshots of its other cursors on the
+// table, as the next command would: its other windows read what it wrote.
+TEST_P(SnapshotTest, AWriteOfAnotherCursorShowsAtTheNextRead)
+{
+    EXPECT_EQ(pageTopics(*table), (std::vector<std::string>{"A", "B", "C"}));
+    second->Insert();
+    second->setText("Topic", "D");
+    second->Post();
+    EXPECT_EQ(pageTopics(*table), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
 }  // namespace
 }  // namespace zorvane::test
