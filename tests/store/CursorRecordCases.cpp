@@ -1,4 +1,7 @@
+#include "DataSetError.h"
+#include "EngineError.h"
 #include "EngineTable.h"
+#include "StoreTest.h"
 
 namespace zorvane::test {
 namespace {
@@ -116,6 +119,158 @@ TEST_P(CursorRecordTest, InsertStandsAheadOfTheCurrentRecordAndLandsInItsPlaceWh
     EXPECT_EQ(table->text("Topic"), "NEW");
     EXPECT_EQ(table->recordNumber(), 4) << "row id order puts it last";
     EXPECT_EQ(table->recordCount(), 4);
+}
+
+// Another program's triggers log each update of table Notebin in table
+// Written: "Topic" or "Technote" when it sets that column, and "record".
+void logWrites(EngineTable& engine)
+{
+    engine.sql(engine.dialect(
+        {.sqlite = "CREATE TABLE Written (Field TEXT);"
+                   "CREATE TRIGGER TopicWritten AFTER UPDATE OF Topic ON Notebin BEGIN "
+                   "INSERT INTO Written VALUES ('Topic'); END;"
+                   "CREATE TRIGGER BodyWritten AFTER UPDATE OF Technote ON Notebin BEGIN "
+                   "INSERT INTO Written VALUES ('Technote'); END;"
+                   "CREATE TRIGGER RecordWritten AFTER UPDATE ON Notebin BEGIN "
+                   "INSERT INTO Written VALUES ('record'); END;",
+         .postgres = "DROP TABLE IF EXISTS written; CREATE TABLE written (field text);"
+                     "CREATE OR REPLACE FUNCTION log_write() RETURNS trigger LANGUAGE plpgsql AS "
+                     "$$ BEGIN INSERT INTO written VALUES (TG_ARGV[0]); RETURN NULL; END $$;"
+                     "CREATE TRIGGER topic_written AFTER UPDATE OF topic ON notebin "
+                     "FOR EACH ROW EXECUTE FUNCTION log_write('Topic');"
+                     "CREATE TRIGGER body_written AFTER UPDATE OF technote ON notebin "
+                     "FOR EACH ROW EXECUTE FUNCTION log_write('Technote');"
+                     "CREATE TRIGGER record_written AFTER UPDATE ON notebin "
+                     "FOR EACH ROW EXECUTE FUNCTION log_write('record')"}));
+}
+
+TEST_P(CursorRecordTest, PostWritesTheFieldsThatChangedOrTheWholeRecordWhenNoneDid)
+{
+    logWrites(*engine);
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> typed;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{{"Technote", "new body"}}, {"Technote"}},
+        {{{"Topic", "A2"}, {"Technote", "newer body"}}, {"Technote", "Topic"}},
+        {{{"Category", "DATABASE"}}, {}},
+        {{{"Topic", "A2"}}, {"Technote", "Topic"}},
+    };
+    for (const auto& c : cases) {
+        sql("DELETE FROM Written");
+        table->Edit();
+        for (const auto& [field, text] : c.typed)
+            table->setText(field, text);
+        table->Post();
+        EXPECT_EQ(column("SELECT Field FROM Written WHERE Field <> 'record' ORDER BY Field"), c.written);
+        EXPECT_EQ(scalar("SELECT count(*) FROM Written WHERE Field = 'record'"), "1");
+        for (const auto& [field, text] : c.typed)
+            EXPECT_EQ(scalar(std::string("SELECT ") + field + " FROM Notebin WHERE Id = 1"), text);
+    }
+}
+
+TEST_P(CursorRecordTest, PostWithNothingChangedWritesTheRecordAgain)
+{
+    logWrites(*engine);
+    table->Edit();
+    table->Post();
+    table->Edit();
+    table->Post();
+    EXPECT_EQ(scalar("SELECT count(*) FROM Written WHERE Field = 'record'"), "2");
+    EXPECT_EQ(table->text("Topic"), "A");
+}
+
+TEST_P(CursorRecordTest, EngineRefusalKeepsTheEditBuffer)
+{
+    sql(dialect({.sqlite = "CREATE TRIGGER refuse BEFORE UPDATE ON Notebin WHEN NEW.Topic = 'BAD' BEGIN "
+                           "SELECT RAISE(ABORT, 'topic refused'); END;",
+                 .postgres = "CREATE OR REPLACE FUNCTION refuse_bad_topic() RETURNS trigger LANGUAGE plpgsql AS "
+                             "$$ BEGIN IF NEW.topic = 'BAD' THEN RAISE EXCEPTION 'topic refused'; END IF; "
+                             "RETURN NEW; END $$;"
+                             "CREATE TRIGGER refuse BEFORE UPDATE ON notebin "
+                             "FOR EACH ROW EXECUTE FUNCTION refuse_bad_topic()"}));
+    table->Edit();
+    table->setText("Topic", "BAD");
+    table->setText("Technote", "kept");
+    expectFailure<EngineError>([&] { table->Post(); }, "topic refused\n" + engine->context());
+    EXPECT_EQ(table->state(), CursorState::Edit);
+    EXPECT_EQ(table->text("Technote"), "kept");
+    EXPECT_EQ(scalar("SELECT Topic FROM Notebin WHERE Id = 1"), "A");
+    table->setText("Topic", "GOOD");
+    table->Post();
+    EXPECT_EQ(scalar("SELECT Topic FROM Notebin WHERE Id = 1"), "GOOD");
+}
+
+// One technote, A, in a table whose Topic and DelphiVersion are required.
+class RequiredFieldTest : public EngineTableTest<Engine> {
+protected:
+    void SetUp() override
+    {
+        EngineTableTest::SetUp();
+        sql(dialect({.sqlite = "DROP TABLE Notebin; CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, "
+                               "Category VARCHAR(40), Topic VARCHAR(128) NOT NULL, DelphiVersion VARCHAR(16) NOT "
+                               "NULL, TechnoteSource VARCHAR(64), Technote TEXT)",
+                     .postgres = "ALTER TABLE notebin ALTER topic SET NOT NULL, ALTER delphiversion SET NOT NULL"}));
+        sql("INSERT INTO Notebin (Topic, DelphiVersion) VALUES ('A', '1.0')");
+        table = openTable();
+    }
+    std::vector<std::string> topics() const override { return {}; }
+
+    std::unique_ptr<Table> table;
+};
+ZORVANE_ENGINE_CASES(RequiredFieldTest);
+
+struct FocusRecorder : CursorListener {
+    std::vector<std::string> asked;
+    bool focusControlOf(const Field& field) override
+    {
+        asked.push_back(field.name);
+        return true;
+    }
+};
+
+TEST_P(RequiredFieldTest, PostStopsAtTheFirstEmptyRequiredFieldAndFocusesItsControl)
+{
+    FocusRecorder focus;
+    table->addListener(&focus);
+    table->Insert();
+    table->setText("Category", "GENERAL");
+    expectFailure<DataSetError>([&] { table->Post(); }, "Field 'Topic' must have a value");
+    EXPECT_EQ(focus.asked, std::vector<std::string>{"Topic"});
+    EXPECT_EQ(table->state(), CursorState::Insert);
+    EXPECT_EQ(table->text("Category"), "GENERAL") << "the edit buffer stays";
+
+    table->setText("Topic", "T");
+    expectFailure<DataSetError>([&] { table->Post(); }, "Field 'DelphiVersion' must have a value");
+    table->setText("DelphiVersion", "2.0");
+    table->Post();
+    EXPECT_EQ(table->recordCount(), 2);
+    table->removeListener(&focus);
+}
+
+TEST_P(RequiredFieldTest, AFailedSettlingStepLeavesTheCursorWhereItWas)
+{
+    table->Insert();
+    table->setText("Category", "GENERAL");
+    expectFailure<DataSetError>([&] { table->Next(); }, "Field 'Topic' must have a value");
+    EXPECT_EQ(table->state(), CursorState::Insert);
+    EXPECT_EQ(table->recordNumber(), -1);
+    EXPECT_EQ(table->text("Category"), "GENERAL");
+    EXPECT_EQ(table->recordCount(), 1);
+}
+
+TEST_P(RequiredFieldTest, DuplicateKeyFailsWithTheEngineText)
+{
+    sql("CREATE UNIQUE INDEX OneTopic ON Notebin (Topic)");
+    table->Insert();
+    table->setText("Topic", "A");
+    table->setText("DelphiVersion", "1.0");
+    expectFailure<EngineError>([&] { table->Post(); },
+                               dialect({.sqlite = "UNIQUE constraint failed: Notebin.Topic",
+                                        .postgres = "duplicate key value violates unique constraint \"onetopic\""}) +
+                                   "\n" + engine->context());
+    EXPECT_EQ(table->state(), CursorState::Insert);
 }
 
 }  // namespace

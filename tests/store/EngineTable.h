@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zorvane::test {
@@ -28,6 +29,25 @@ public:
     virtual std::vector<std::string> column(const std::string& query) = 0;
     // Another program's SQL, several statements at once if need be.
     virtual void sql(const std::string& statements) = 0;
+
+    // What the engines say differently: SQLite's words, or PostgreSQL's.
+    struct Dialects {
+        std::string sqlite;
+        std::string postgres;
+    };
+    virtual std::string dialect(const Dialects& words) const = 0;
+    // The line that names the table in messages ("File: …", "Server: …").
+    virtual std::string context() const = 0;
+
+    // Another program wrote rows with ids of its own: new rows are numbered
+    // after them, as SQLite does by itself and as notebin copy tells a server.
+    void idsWritten()
+    {
+        const auto statement = dialect(
+            {.sqlite = "", .postgres = "SELECT setval(pg_get_serial_sequence('notebin', 'id'), max(id)) FROM notebin"});
+        if (!statement.empty())
+            sql(statement);
+    }
 };
 
 struct Engine {
@@ -45,14 +65,23 @@ std::unique_ptr<EngineTable> serverTable();
 // with them, so the same cases run on both.
 std::vector<Engine> enginesUnderTest();
 
-// A cursor over a table of the engine under test, holding the technotes `topics()` names.
-class EngineTest : public ::testing::TestWithParam<Engine> {
+// The engine of a case's parameter: the engine alone, or with a case of its own.
+inline const Engine& engineOf(const Engine& engine) { return engine; }
+template <class Case>
+const Engine& engineOf(const std::tuple<Engine, Case>& param)
+{
+    return std::get<0>(param);
+}
+
+// A table of the engine under test holding the technotes `topics()` names,
+// for cases parametrized by the engine alone or by the engine and a case.
+template <class Param>
+class EngineTableTest : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override
     {
-        engine = GetParam().make();
+        engine = engineOf(this->GetParam()).make();
         engine->make(topics());
-        table = openTable();
     }
     virtual std::vector<std::string> topics() const { return {"A", "B", "C"}; }
 
@@ -66,15 +95,40 @@ protected:
     std::string scalar(const std::string& query) const { return engine->scalar(query); }
     std::vector<std::string> column(const std::string& query) const { return engine->column(query); }
     void sql(const std::string& statements) const { engine->sql(statements); }
+    std::string dialect(const EngineTable::Dialects& words) const { return engine->dialect(words); }
 
     std::unique_ptr<EngineTable> engine;
+};
+
+// A cursor over a table of the engine under test, holding the technotes `topics()` names.
+class EngineTest : public EngineTableTest<Engine> {
+protected:
+    void SetUp() override
+    {
+        EngineTableTest::SetUp();
+        table = openTable();
+    }
+
     std::unique_ptr<Table> table;
 };
 
 // The engine cases' names, for INSTANTIATE_TEST_SUITE_P.
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
 
+// Cases parametrized by the engine and a case of their own, which has a `name`.
+struct EngineAndCaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Engine, Case>>& info) const
+    {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    }
+};
+
 #define ZORVANE_ENGINE_CASES(suite) \
     INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(enginesUnderTest()), engineName)
+// Every engine under test with each of `cases` (a gtest generator).
+#define ZORVANE_ENGINE_CASES_WITH(suite, cases)                                                                \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Combine(::testing::ValuesIn(enginesUnderTest()), cases), \
+                             EngineAndCaseName())
 
 }  // namespace zorvane::test

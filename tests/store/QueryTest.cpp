@@ -1,25 +1,31 @@
+#include "CursorTopics.h"
 #include "DataSetError.h"
+#include "EngineTable.h"
 #include "Query.h"
 #include "StoreTest.h"
 
 namespace zorvane::test {
 namespace {
 
-class QueryTest : public StoreTest {
+// The result window's query over a table of the engine under test.
+class QueryTest : public EngineTableTest<Engine> {
 protected:
     void SetUp() override
     {
-        createTable();
-        addTechnotes({"ABC", "AXYZC", "IT''S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE",
-                      "ÉCOLE ÜBER", "日本語"});
+        EngineTableTest::SetUp();
         // Blank topics: NULL, and the empty text another tool may store.
         sql("INSERT INTO Notebin (Topic) VALUES (NULL), ('')");
+    }
+    std::vector<std::string> topics() const override
+    {
+        return {"ABC", "AXYZC", "IT'S; A: QUOTE \"X\"", " SPACED ", "BACK\\SLASH", "100%", "UNDER_SCORE",
+                "ÉCOLE ÜBER", "日本語"};
     }
 
     std::vector<std::string> search(const std::string& text)
     {
         query.Close();
-        query.setDatabaseName(dir.path().string());
+        query.setDatabaseName(engine->folder());
         query.setSearchText(text);
         query.Open();
         auto topics = topicsFromHere(query);
@@ -30,8 +36,9 @@ protected:
     using Topics = std::vector<std::string>;
     Query query;
 };
+ZORVANE_ENGINE_CASES(QueryTest);
 
-TEST_F(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
+TEST_P(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
 {
     const std::pair<std::string, Topics> cases[] = {
         {"ABC", {"ABC"}},
@@ -56,25 +63,25 @@ TEST_F(QueryTest, FindsTopicsContainingTheTextAsLikeDoes)
     EXPECT_EQ(scalar("SELECT count(*) FROM Notebin"), "11");
 }
 
-TEST_F(QueryTest, EmptyTextFindsEveryTechnoteWithATopic)
+TEST_P(QueryTest, EmptyTextFindsEveryTechnoteWithATopic)
 {
     EXPECT_EQ(search("").size(), 9u) << "a blank topic never matches";
     EXPECT_EQ(search("%").size(), 9u);
 }
 
-TEST_F(QueryTest, TextLongerThanAnyPatternFindsNothingWithoutError)
+TEST_P(QueryTest, TextLongerThanAnyPatternFindsNothingWithoutError)
 {
     EXPECT_EQ(search(std::string(Query::longestPattern, 'A')), Topics{});
     EXPECT_EQ(search(std::string(Query::longestPattern - 2, 'A')), Topics{}) << "the longest pattern SQLite takes";
 }
 
-TEST_F(QueryTest, EachSearchReplacesTheConditionCompletely)
+TEST_P(QueryTest, EachSearchReplacesTheConditionCompletely)
 {
     EXPECT_EQ(search("ABC"), Topics{"ABC"});
     EXPECT_EQ(search("AXY"), Topics{"AXYZC"});
 }
 
-TEST_F(QueryTest, ChangesPostedThroughTheQueryChangeTheTable)
+TEST_P(QueryTest, ChangesPostedThroughTheQueryChangeTheTable)
 {
     auto table = openTable();
     search("ABC");
@@ -94,7 +101,7 @@ TEST_F(QueryTest, ChangesPostedThroughTheQueryChangeTheTable)
     EXPECT_EQ(table->recordCount(), 12);
 }
 
-TEST_F(QueryTest, CloseDropsAnUnpostedChange)
+TEST_P(QueryTest, CloseDropsAnUnpostedChange)
 {
     search("ABC");
     query.Edit();
@@ -103,7 +110,7 @@ TEST_F(QueryTest, CloseDropsAnUnpostedChange)
     EXPECT_EQ(scalar("SELECT count(*) FROM Notebin WHERE Topic = 'ABC'"), "1");
 }
 
-TEST_F(QueryTest, NamesItselfInFieldErrors)
+TEST_P(QueryTest, NamesItselfInFieldErrors)
 {
     expectFailure<DataSetError>([&] { query.fieldByName("Topic"); }, "Query: Field 'Topic' not found");
     search("ABC");

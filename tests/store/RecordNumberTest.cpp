@@ -1,17 +1,19 @@
+#include "EngineTable.h"
 #include "NumberedTables.h"
-#include "StoreTest.h"
 
 namespace zorvane::test {
 namespace {
 
-class RecordNumberTest : public StoreTest, public ::testing::WithParamInterface<Numbering> {
+class RecordNumberTest : public EngineTableTest<std::tuple<Engine, Numbering>> {
 protected:
     void SetUp() override
     {
-        createTable();
-        sql(numbered::fill(GetParam()));
+        EngineTableTest::SetUp();
+        sql(numbered::fill(std::get<1>(GetParam())));
+        engine->idsWritten();
         table = openTable();
     }
+    std::vector<std::string> topics() const override { return {}; }
 
     std::vector<std::int64_t> rowids() const
     {
@@ -72,7 +74,7 @@ TEST_P(RecordNumberTest, NumbersFollowChangesHereAndByOtherPrograms)
     expectNumbersAreTheirPlaces();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, RecordNumberTest, numbered::tables(), numbered::nameOf);
+ZORVANE_ENGINE_CASES_WITH(RecordNumberTest, numbered::tables());
 
 }  // namespace
 }  // namespace zorvane::test

@@ -1,49 +1,12 @@
-#include "StoreTest.h"
+#include "CursorTopics.h"
+#include "RecordOrderTest.h"
 
 namespace zorvane::test {
 namespace {
 
-// Each table declares an order; SQLite's own ORDER BY over the same rows is the oracle.
-struct OrderCase {
-    const char* name;
-    const char* ddl;
-    const char* oracle;
-};
-
-void PrintTo(const OrderCase& value, std::ostream* out) { *out << value.name; }
-
-
-class RecordOrderTest : public StoreTest, public ::testing::WithParamInterface<OrderCase> {
-protected:
-    // Writes the record being inserted or edited, which then stays current at its place in the order.
-    void postLemonAndExpectItsPlace(Table& table) const
-    {
-        table.setText("Category", "MM");
-        table.setText("Topic", "LEMON");
-        table.Post();
-        const auto expected = column(GetParam().oracle);
-        const auto place = std::find(expected.begin(), expected.end(), "LEMON") - expected.begin();
-        EXPECT_EQ(table.text("Topic"), "LEMON");
-        EXPECT_EQ(table.recordNumber(), place + 1);
-    }
-
-    void SetUp() override
-    {
-        createTable(GetParam().ddl);
-        // Row ids out of topic order, repeated categories and blank ones.
-        const char* rows[][2] = {{"7", "'DB'"},  {"3", "NULL"}, {"9", "'AB'"}, {"1", "'DB'"},
-                                 {"5", "NULL"}, {"8", "'CC'"}, {"2", "'AB'"}, {"4", "'ZZ'"}};
-        const char* topics[] = {"MANGO", "APPLE", "KIWI", "BANANA", "CHERRY", "FIG", "PEAR", "DATE"};
-        for (std::size_t i = 0; i < std::size(rows); ++i)
-            sql(std::string("INSERT INTO Notebin (rowid, Category, Topic, DelphiVersion, TechnoteSource, Technote) "
-                            "VALUES (") +
-                rows[i][0] + ", " + rows[i][1] + ", '" + topics[i] + "', '1.0', 'S', 'B')");
-    }
-};
-
 TEST_P(RecordOrderTest, CursorWalksInTheTablesOrderBothWays)
 {
-    const auto expected = column(GetParam().oracle);
+    const auto expected = column(order().oracle);
     auto table = openTable();
     EXPECT_EQ(topicsFromHere(*table), expected);
 
@@ -59,7 +22,7 @@ TEST_P(RecordOrderTest, CursorWalksInTheTablesOrderBothWays)
 
 TEST_P(RecordOrderTest, RecordNumbersArePositionsInTheOrder)
 {
-    const auto expected = column(GetParam().oracle);
+    const auto expected = column(order().oracle);
     auto table = openTable();
     for (std::size_t i = 0; i < expected.size(); ++i) {
         table->First();
@@ -73,7 +36,7 @@ TEST_P(RecordOrderTest, RecordNumbersArePositionsInTheOrder)
 
 TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
 {
-    const auto expected = column(GetParam().oracle);
+    const auto expected = column(order().oracle);
     auto table = openTable();
     auto firstThree = table->rows(std::nullopt, Direction::Forward, 3);
     ASSERT_EQ(firstThree.size(), 3u);
@@ -96,7 +59,7 @@ TEST_P(RecordOrderTest, RowWindowsFollowTheOrder)
 
 TEST_P(RecordOrderTest, RowWindowsHoldOnlyTheFieldsAskedFor)
 {
-    const auto expected = column(GetParam().oracle);
+    const auto expected = column(order().oracle);
     auto table = openTable();
     const std::vector<std::size_t> topicOnly = {1};
     std::vector<Record> rows = table->rowsFrom(1, 3, topicOnly);
@@ -130,42 +93,8 @@ TEST_P(RecordOrderTest, AnEditedRecordHasTheNumberOfItsNewPlace)
     postLemonAndExpectItsPlace(*table);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, RecordOrderTest,
-    ::testing::Values(
-        OrderCase{"RowidWithoutKey", "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote)",
-                  "SELECT Topic FROM Notebin ORDER BY rowid"},
-        OrderCase{"IntegerKey",
-                  "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, TechnoteSource, "
-                  "Technote)",
-                  "SELECT Topic FROM Notebin ORDER BY Id"},
-        // Columns take every name of the row id: the key, its alias, is the only way to the rows.
-        OrderCase{"IntegerKeyAndRowidNamesTaken",
-                  "CREATE TABLE Notebin (Id INTEGER PRIMARY KEY, Category, Topic, DelphiVersion, TechnoteSource, "
-                  "Technote, rowid, _rowid_, oid)",
-                  "SELECT Topic FROM Notebin ORDER BY Id"},
-        // Declared in the column with DESC, an INTEGER PRIMARY KEY is no alias of the row id and may be blank.
-        OrderCase{"IntegerKeyDeclaredDescending",
-                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
-                  "Id INTEGER PRIMARY KEY DESC)",
-                  "SELECT Topic FROM Notebin ORDER BY Id DESC, rowid"},
-        OrderCase{"TextKey",
-                  "CREATE TABLE Notebin (Category, Topic VARCHAR(128) PRIMARY KEY, DelphiVersion, TechnoteSource, "
-                  "Technote)",
-                  "SELECT Topic FROM Notebin ORDER BY Topic"},
-        OrderCase{"CompositeKeyWithBlanks",
-                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
-                  "PRIMARY KEY (Category, Topic))",
-                  "SELECT Topic FROM Notebin ORDER BY Category, Topic"},
-        OrderCase{"DescendingKey",
-                  "CREATE TABLE Notebin (Category, Topic, DelphiVersion, TechnoteSource, Technote, "
-                  "PRIMARY KEY (Category DESC, Topic))",
-                  "SELECT Topic FROM Notebin ORDER BY Category DESC, Topic"},
-        OrderCase{"CaseBlindKey",
-                  "CREATE TABLE Notebin (Category, Topic COLLATE NOCASE PRIMARY KEY, DelphiVersion, "
-                  "TechnoteSource, Technote)",
-                  "SELECT Topic FROM Notebin ORDER BY Topic COLLATE NOCASE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+ZORVANE_ENGINE_CASES_WITH(RecordOrderTest, ::testing::Values(OrderCase{"NotebinsTable", nullptr,
+                                                                      "SELECT Topic FROM Notebin ORDER BY Id"}));
 
 }  // namespace
 }  // namespace zorvane::test

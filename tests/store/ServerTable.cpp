@@ -43,10 +43,14 @@ public:
     }
 
     void sql(const std::string& statements) override { connection_.execute(statements); }
+    std::string dialect(const Dialects& words) const override { return words.postgres; }
+    std::string context() const override { return address().description(); }
 
 private:
+    static ServerAddress address() { return ServerAddress::parse(testServer().connectionString(), "test"); }
+
     TempDir dir_;
-    ServerConnection connection_{ServerAddress::parse(testServer().connectionString(), "test")};
+    ServerConnection connection_{address()};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CursorTopics.h"
 #include "Table.h"
 #include "TableCreator.h"
 #include "TableProbe.h"
@@ -42,21 +43,6 @@ public:
         table->setDatabaseName(dir.path().string() + "/");
         table->Open();
         return table;
-    }
-
-    // Topics from the current record on, moving with Next until the cursor stops.
-    static std::vector<std::string> topicsFromHere(RecordCursor& cursor)
-    {
-        std::vector<std::string> topics;
-        if (cursor.recordCount() == 0)
-            return topics;
-        while (true) {
-            topics.push_back(cursor.text("Topic"));
-            const auto before = cursor.recordNumber();
-            cursor.Next();
-            if (cursor.recordNumber() == before)
-                return topics;
-        }
     }
 };
 

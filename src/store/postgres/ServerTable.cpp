@@ -14,6 +14,12 @@ namespace {
 // Column types as information_schema names them.
 constexpr const char* boundedText = "character varying";
 
+std::vector<ServerTable*>& openTables()
+{
+    static std::vector<ServerTable*> tables;
+    return tables;
+}
+
 Field fieldOf(const std::string& column, const std::string& type, std::int64_t width, bool required, std::size_t index)
 {
     // The names the program knows, as it spells them; the server folds them to lower case.
@@ -36,7 +42,10 @@ ServerTable::ServerTable(const ServerAddress& address)
     : connection_(std::make_unique<ServerConnection>(address))
     , context_{address.description()}
 {
+    openTables().push_back(this);
 }
+
+ServerTable::~ServerTable() { std::erase(openTables(), this); }
 
 std::unique_ptr<ServerTable> ServerTable::open(const ServerAddress& address)
 {
@@ -139,7 +148,13 @@ void ServerTable::endSnapshot()
     }
 }
 
-void ServerTable::checkBeforeWrite() { endSnapshot(); }
+void ServerTable::checkBeforeWrite()
+{
+    for (auto* table : openTables()) {
+        if (table->connection_->address().connectionString() == connection_->address().connectionString())
+            table->endSnapshot();
+    }
+}
 
 void ServerTable::beginWrite()
 {

@@ -23,6 +23,8 @@ public:
     // A failure met while opening the table, with the line every such message ends with.
     static EngineError openFailure(const EngineError& e);
 
+    ~ServerTable() override;
+
     Engine engine() const override { return Engine::PostgreSQL; }
     bool readOnly() const override { return readOnly_; }
     const TableSchema& schema() const override { return schema_; }
@@ -38,6 +40,8 @@ public:
 
     void holdSnapshot() override;
     void endSnapshot() override;
+    // Ends every read snapshot of the process on this table: the program's
+    // other cursors read what the write leaves, as on a table file.
     void checkBeforeWrite() override;
     void beginWrite() override;
     void commitWrite() override;
