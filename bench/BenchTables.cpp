@@ -20,14 +20,17 @@ constexpr std::int64_t gapEvery = 1000;
 // that no run measures tables of an older kind.
 constexpr const char* tableKind = "-v4";
 
-std::string root()
+}  // namespace
+
+std::string BenchTables::root()
 {
     const char* chosen = std::getenv("ZORVANE_BENCH_DIR");
     return chosen && *chosen ? chosen : DEFAULT_BENCH_DIR;
 }
 
-void run(std::vector<std::string> arguments)
+void BenchTables::notebin(std::vector<std::string> arguments)
 {
+    arguments.insert(arguments.begin(), NOTEBIN_PATH);
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
@@ -39,6 +42,8 @@ void run(std::vector<std::string> arguments)
         throw std::runtime_error("failed: " + arguments[0] + " " + arguments[1] + " " + arguments[2]);
 }
 
+namespace {
+
 // Made in a folder of another name and renamed when complete: a run broken
 // off half way leaves nothing that a later run would take for a table.
 void generate(const std::string& folder, std::int64_t technotes, const std::string& removedRows = "")
@@ -47,7 +52,7 @@ void generate(const std::string& folder, std::int64_t technotes, const std::stri
     std::filesystem::remove_all(part);
     std::filesystem::create_directories(part);
     std::cerr << "making " << BenchTables::table(folder) << " (" << technotes << " technotes)\n";
-    run({NOTEBIN_PATH, "generate", BenchTables::table(part), "--count", std::to_string(technotes)});
+    BenchTables::notebin({"generate", BenchTables::table(part), "--count", std::to_string(technotes)});
     if (!removedRows.empty()) {
         FloorConnection(BenchTables::table(part)).execute("DELETE FROM Notebin WHERE " + removedRows);
     }

@@ -22,6 +22,10 @@ public:
 
     // Makes the tables that are missing; throws when notebin fails.
     static void makeMissing();
+    // The folder all the tables are kept in.
+    static std::string root();
+    // Runs notebin with `arguments`; throws when it fails.
+    static void notebin(std::vector<std::string> arguments);
 };
 
 }  // namespace zorvane::bench

@@ -1,13 +1,18 @@
 // The store at 100, 100,000 and 1,000,000 technotes, each operation beside
 // its floor: SQLite doing the least work for the same answer, in the same run.
+#include "BenchServer.h"
 #include "BenchSuite.h"
 #include "BenchTables.h"
 #include "CountFloor.h"
 #include "FloorConnection.h"
+#include "ServerAddress.h"
+#include "ServerConnection.h"
+#include "ServerFloor.h"
 #include "Table.h"
 #include "TableCreator.h"
 #include "TempDir.h"
 
+#include <iostream>
 #include <random>
 
 namespace zorvane::bench {
@@ -109,23 +114,41 @@ void inserts(benchmark::State& state, bool notebinMade)
     }
 }
 
-// Moving to a record with no number at hand, then asking for its number.
-void recordNumber(benchmark::State& state, const std::string& folder, bool afterChange)
+// Moving to a record with no number at hand, then asking for its number;
+// `change`, when given, is another program's commit before each move.
+void moveAndNumber(benchmark::State& state, const std::string& folder, const std::vector<std::int64_t>& rowids,
+                   const std::function<void()>& change)
 {
-    const auto rowids = sampleRowids(folder);
     Table table;
     openTable(table, folder);
-    FloorConnection other(tablePath(folder));
     std::size_t next = 0;
     for (auto _ : state) {
-        if (afterChange) {
+        if (change) {
             state.PauseTiming();
-            touch(other);
+            change();
             state.ResumeTiming();
         }
         table.MoveTo(RecordKey{rowids[next++ % rowids.size()], {}});
         benchmark::DoNotOptimize(table.recordNumber());
     }
+}
+
+void recordNumber(benchmark::State& state, const std::string& folder, bool afterChange)
+{
+    FloorConnection other(tablePath(folder));
+    moveAndNumber(state, folder, sampleRowids(folder), afterChange ? std::function<void()>([&] { touch(other); })
+                                                                   : std::function<void()>());
+}
+
+// On a team's server holding the same technotes as the table file in `tableFolder`.
+void serverRecordNumber(benchmark::State& state, const BenchServer& server, std::int64_t technotes, bool afterChange)
+{
+    ServerConnection other(ServerAddress::parse(server.connectionString(technotes), "bench"));
+    const auto change = [&] {
+        other.run("UPDATE notebin SET technotesource = technotesource WHERE id = (SELECT min(id) FROM notebin)");
+    };
+    moveAndNumber(state, server.folder(technotes), sampleRowids(BenchTables::folder(technotes)),
+                  afterChange ? std::function<void()>(change) : std::function<void()>());
 }
 
 // Alternates the body of a technote in the middle of the table; leaves it as it was.
@@ -189,6 +212,26 @@ void addRecordNumbers(BenchSuite& suite, const std::string& suffix, const std::v
     }
 }
 
+void addServerRecordNumbers(BenchSuite& suite, const BenchServer& server)
+{
+    for (auto technotes : BenchTables::sizes()) {
+        const auto folder = server.folder(technotes);
+        const auto connection = server.connectionString(technotes);
+        suite.add("server_count_floor", technotes, folder,
+                  [connection](auto& state, auto&) { ServerFloor::count(state, connection); });
+        for (const bool afterChange : {false, true}) {
+            suite.add(afterChange ? "server_record_number_after_change" : "server_record_number", technotes, folder,
+                      [&server, technotes, afterChange](auto& state, auto&) {
+                          serverRecordNumber(state, server, technotes, afterChange);
+                      });
+        }
+    }
+    suite.compare("server: record number of any record", "server_record_number", "server_count_floor", 1.5,
+                  "≤ 1.5× a count");
+    suite.compare("server: record number, first after another program's commit",
+                  "server_record_number_after_change", "server_count_floor", 1.5, "≤ 1.5× a count");
+}
+
 }  // namespace
 }  // namespace zorvane::bench
 
@@ -224,5 +267,5 @@ int main(int argc, char** argv)
     suite.compare({"10,000 inserts in one transaction, into a table notebin made", largest,
                    BenchSuite::name("inserts_notebin_made", BenchTables::largest()),
                    BenchSuite::name("inserts_bare", BenchTables::largest()), 2, "≤ 2× the bare table"});
-    return suite.run(argc, argv);
+    return BenchServer::runWith(suite, argc, argv, addServerRecordNumbers);
 }

@@ -2,6 +2,7 @@
 // operation a user does beside its floor, SQLite doing the least work for the
 // same answer in the same run.
 #include "Application.h"
+#include "BenchServer.h"
 #include "BenchSuite.h"
 #include "BenchTables.h"
 #include "CountFloor.h"
@@ -11,6 +12,7 @@
 #include "FloorConnection.h"
 #include "Forms.h"
 #include "PaintWatch.h"
+#include "ServerFloor.h"
 #include "TAboutBox.h"
 #include "Table.h"
 #include "TfrmMain.h"
@@ -382,6 +384,57 @@ const SearchedText searchedTexts[] = {
     {"a pattern with % inside", "search_percent", "IN%ER", searchLimit, searchTarget},
 };
 
+// --- a team's server -------------------------------------------------------------------
+
+const SearchedText serverSearchedTexts[] = {
+    {"rare word", "search_rare", "$2501", searchLimit, searchTarget},
+    {"frequent word", frequentOperation, frequentWord, searchLimit, searchTarget},
+};
+
+const std::string serverPrefix = "server_";
+
+// The program on a team's server: each operation beside the server's own
+// floor, in the same run, at each size.
+void addServerBenchmarks(BenchSuite& suite, const BenchServer& server)
+{
+    for (auto technotes : BenchTables::sizes()) {
+        const auto folder = server.folder(technotes);
+        const auto connection = server.connectionString(technotes);
+        const auto add = [&](const std::string& operation, const BenchSuite::Measured& measured, int repetitions = 1) {
+            suite.add(serverPrefix + operation, technotes, folder, measured, repetitions);
+        };
+        if (technotes == BenchTables::largest() || technotes == BenchTables::sizes().front())
+            add("program_startup", programStartup, startupRepetitions);
+        add("count_floor", [connection](auto& state, auto&) { ServerFloor::count(state, connection); });
+        add("status_tick", statusTick);
+        add("end_floor", [connection](auto& state, auto&) { ServerFloor::lastRows(state, connection, screenRows); });
+        add("control_end", controlEnd);
+        for (const auto& searched : serverSearchedTexts) {
+            const std::string text = searched.text;
+            add(std::string(searched.operation) + "_floor",
+                [connection, text](auto& state, auto&) { ServerFloor::search(state, connection, text); });
+            add(searched.operation, [text](auto& state, auto& at) { search(state, at, text); });
+        }
+        add(std::string(frequentOperation) + "_case_sensitive", [connection](auto& state, auto&) {
+            ServerFloor::caseSensitiveSearch(state, connection, frequentWord);
+        });
+    }
+    const auto largest = BenchTables::largest();
+    const auto smallest = BenchTables::sizes().front();
+    const auto startup = serverPrefix + "program_startup";
+    suite.compare({"server: start-up of the whole program, 1M beside 100 technotes", std::to_string(largest),
+                   BenchSuite::name(startup, largest), BenchSuite::name(startup, smallest), 1.2,
+                   "≤ 1.2× its start-up at 100"});
+    suite.compare("server: status line, whole tick", serverPrefix + "status_tick", serverPrefix + "count_floor", 0.01,
+                  "< 1% of a count");
+    suite.compare("server: Ctrl+End in the grid and the record number", serverPrefix + "control_end",
+                  serverPrefix + "end_floor", 5, "≤ 5× the keyset read");
+    for (const auto& searched : serverSearchedTexts)
+        suite.compare(std::string("server: search, ") + searched.kind + " \"" + searched.text + "\"",
+                      serverPrefix + searched.operation, serverPrefix + searched.operation + "_floor", searched.limit,
+                      "≤ 1.2× the same match counted");
+}
+
 }  // namespace
 }  // namespace zorvane::bench
 
@@ -433,5 +486,5 @@ int main(int argc, char** argv)
                 "resident_MiB", "MiB", 150, "< 150 MB"});
     suite.read({"memory after the searches", std::to_string(largest),
                 BenchSuite::name(veryFrequentOperation, largest), "resident_MiB", "MiB", 80, "< 80 MB"});
-    return suite.run(argc, argv);
+    return BenchServer::runWith(suite, argc, argv, addServerBenchmarks);
 }

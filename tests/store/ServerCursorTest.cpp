@@ -221,8 +221,11 @@ protected:
     void TearDown() override
     {
         commandOver();
+        // The role is made again by the next case: sessions of this one, which the
+        // program keeps for its next table, end with it.
         testServer().sql("ALTER ROLE saver LOGIN; DROP TRIGGER IF EXISTS slow_commit ON notebin; "
-                         "DROP FUNCTION IF EXISTS slow_commit(); DROP OWNED BY saver");
+                         "DROP FUNCTION IF EXISTS slow_commit(); DROP OWNED BY saver; "
+                         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = 'saver'");
     }
 
     // What the program's event loop does once a command is over: a snapshot
@@ -289,6 +292,39 @@ TEST_F(ServerCursorTest, ARoleWithoutAnyRightOnTheTableIsToldPermissionDenied)
     const auto told = refusal([&] { openTable(); });
     EXPECT_NE(told.find("permission denied for table notebin"), std::string::npos) << told;
     EXPECT_EQ(told.find(messages::serverTableMissing), std::string::npos) << told;
+}
+
+// Each search opens a table: the session of a closed one serves the next
+// instead of a new one, and one that a server restart ended is replaced.
+TEST_F(ServerCursorTest, AClosedTablesSessionServesTheNextOneUnlessTheServerRestarted)
+{
+    const auto sessions = [] {
+        ServerConnection looker(address());
+        return looker
+            .run("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend' AND pid <> "
+                 "pg_backend_pid()")
+            .integer(0, 0);
+    };
+    // Sessions that earlier cases left kept end: only this case's count.
+    other.run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE backend_type = 'client backend' AND "
+              "pid <> pg_backend_pid()");
+    const auto before = sessions();
+    openTable().reset();
+    const auto afterOne = sessions();
+    EXPECT_EQ(afterOne, before + 1) << "the closed table's session is kept";
+    for (int search = 0; search < 3; ++search) {
+        Query query;
+        query.setDatabaseName(dir.path().string());
+        query.setSearchText("ECHO");
+        query.Open();
+        EXPECT_EQ(query.recordCount(), 1);
+    }
+    EXPECT_EQ(sessions(), afterOne);
+
+    testServer().stop();
+    testServer().start();
+    auto table = openTable();
+    EXPECT_EQ(table->recordCount(), 5);
 }
 
 TEST_F(ServerCursorTest, AMissingTableIsToldWithTheServersName)

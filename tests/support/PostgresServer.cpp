@@ -47,17 +47,47 @@ std::string PostgresServer::unavailable()
 }
 
 PostgresServer::PostgresServer()
-    : bin_(binFolder())
-    , data_(dir_.file("data"))
-    , passwords_(dir_.file("pgpass"))
+    : temp_(std::in_place)
+    , dir_(temp_->path())
+    , bin_(binFolder())
+    , data_(file("data"))
+    , passwords_(file("pgpass"))
+{
+    make();
+    start();
+    sql(std::string("CREATE DATABASE ") + database, "postgres");
+    sql("CREATE EXTENSION pg_trgm");
+}
+
+PostgresServer::PostgresServer(const std::filesystem::path& folder)
+    : dir_(folder)
+    , kept_(true)
+    , bin_(binFolder())
+    , data_(file("data"))
+    , passwords_(file("pgpass"))
+{
+    const bool made = std::filesystem::exists(data_);
+    if (!made) {
+        std::filesystem::create_directories(dir_);
+        make();
+    }
+    ::setenv("PGPASSFILE", passwords_.c_str(), 1);
+    start();
+    if (!made) {
+        sql(std::string("CREATE DATABASE ") + database, "postgres");
+        sql("CREATE EXTENSION pg_trgm");
+    }
+}
+
+void PostgresServer::make()
 {
     if (asRoot()) {
         const auto* user = ::getpwnam(serverUser);
-        std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
-        if (::chown(dir_.path().c_str(), user->pw_uid, user->pw_gid) != 0)
+        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+        if (::chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0)
             throw std::runtime_error("cannot give the server's folder to " + std::string(serverUser));
     }
-    const auto passwordFile = dir_.file("superuser-password");
+    const auto passwordFile = file("superuser-password");
     std::ofstream(passwordFile) << superuserPassword << '\n';
     asServerUser({bin_ + "/initdb", "--pgdata=" + data_, "--username=" + std::string(superuser),
                   "--pwfile=" + passwordFile, "--auth=scram-sha-256", "--encoding=UTF8", "--locale=C.UTF-8",
@@ -66,18 +96,17 @@ PostgresServer::PostgresServer()
     std::ofstream(passwords_) << "*:*:*:" << superuser << ":" << superuserPassword << '\n';
     std::filesystem::permissions(passwords_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ::setenv("PGPASSFILE", passwords_.c_str(), 1);
-    start();
-    sql(std::string("CREATE DATABASE ") + database, "postgres");
-    sql("CREATE EXTENSION pg_trgm");
 }
 
 PostgresServer::~PostgresServer()
 {
     try {
+        // A kept server's data must be whole for its next run; a temporary one goes with its folder.
         if (running_)
-            asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--mode=immediate", "stop"});
+            asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, kept_ ? "--mode=fast" : "--mode=immediate", "--wait",
+                          "stop"});
     } catch (const std::exception&) {
-        // The folder goes with the test program either way.
+        // Nothing more to do about a server that will not stop.
     }
 }
 
@@ -93,8 +122,8 @@ void PostgresServer::asServerUser(const std::vector<std::string>& argv) const
 void PostgresServer::start()
 {
     // Only the socket in the server's folder: nothing listens on the network.
-    asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--log=" + dir_.file("server.log"), "--wait",
-                  "--options=-c listen_addresses='' -k " + dir_.path().string(), "start"});
+    asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--log=" + file("server.log"), "--wait",
+                  "--options=-c listen_addresses='' -k " + dir_.string(), "start"});
     running_ = true;
 }
 
@@ -106,7 +135,7 @@ void PostgresServer::stop()
 
 std::string PostgresServer::connectionString(const std::string& user, const std::string& db) const
 {
-    return "host=" + dir_.path().string() + " dbname=" + db + " user=" + user;
+    return "host=" + dir_.string() + " dbname=" + db + " user=" + user;
 }
 
 void PostgresServer::sql(const std::string& statements, const std::string& db, const std::string& user) const

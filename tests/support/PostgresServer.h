@@ -2,6 +2,8 @@
 
 #include "TempDir.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
     static std::string unavailable();
 
     PostgresServer();
+    // A server kept in `folder` across runs, as the benchmarks keep their
+    // tables: made there the first time, stopped and left at the end.
+    explicit PostgresServer(const std::filesystem::path& folder);
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -39,9 +44,13 @@ public:
     void start();
 
 private:
+    void make();
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
     void asServerUser(const std::vector<std::string>& argv) const;
 
-    TempDir dir_;
+    std::optional<TempDir> temp_;
+    std::filesystem::path dir_;
+    bool kept_ = false;
     std::string bin_;
     std::string data_;
     std::string passwords_;

@@ -114,6 +114,8 @@ ServerConnection::~ServerConnection() { PQfinish(connection_); }
 
 bool ServerConnection::alive() const { return PQstatus(connection_) == CONNECTION_OK; }
 
+bool ServerConnection::idle() const { return alive() && PQtransactionStatus(connection_) == PQTRANS_IDLE; }
+
 void ServerConnection::failConnection() const
 {
     const std::string text = connection_ ? withoutTrailingSpace(PQerrorMessage(connection_))

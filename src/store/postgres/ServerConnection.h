@@ -38,6 +38,8 @@ public:
     void execute(const std::string& sql);
     // Whether the connection still stands, as far as libpq knows.
     bool alive() const;
+    // Whether it stands outside any transaction.
+    bool idle() const;
     // Connects again with the same settings, as after a server restart;
     // whatever the old session held (locks, a transaction) is gone. It never
     // waits for the network: each call takes the connection as far as it can

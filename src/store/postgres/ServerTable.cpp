@@ -11,13 +11,54 @@
 namespace zorvane {
 namespace {
 
-// Column types as information_schema names them.
-constexpr const char* boundedText = "character varying";
+// The type of a text field of bounded width, as the catalog names it.
+constexpr const char* boundedText = "varchar";
 
 std::vector<ServerTable*>& openTables()
 {
     static std::vector<ServerTable*> tables;
     return tables;
+}
+
+// Sessions of closed tables, kept for the next table on the same server: the
+// search opens a table for every search, and a new session costs the server a
+// process and both sides an authentication, tens of milliseconds.
+constexpr std::size_t sessionsKept = 2;
+
+std::vector<std::unique_ptr<ServerConnection>>& keptSessions()
+{
+    static std::vector<std::unique_ptr<ServerConnection>> sessions;
+    return sessions;
+}
+
+std::unique_ptr<ServerConnection> keptSessionWith(const ServerAddress& address)
+{
+    // The one kept last is the likeliest to stand still.
+    auto& kept = keptSessions();
+    const auto found = std::find_if(kept.rbegin(), kept.rend(), [&](const auto& session) {
+        return session->address().connectionString() == address.connectionString();
+    });
+    if (found == kept.rend())
+        return nullptr;
+    auto session = std::move(*found);
+    kept.erase(std::next(found).base());
+    return session;
+}
+
+// Only a session left as it began: no transaction, no record lock.
+void keepSession(std::unique_ptr<ServerConnection> session) noexcept
+{
+    try {
+        if (!session->idle())
+            return;
+        session->execute("SELECT pg_advisory_unlock_all()");
+    } catch (const std::exception&) {
+        return;  // a session that cannot be set straight is ended, as without keeping
+    }
+    auto& kept = keptSessions();
+    kept.push_back(std::move(session));
+    if (kept.size() > sessionsKept)
+        kept.erase(kept.begin());
 }
 
 Field fieldOf(const std::string& column, const std::string& type, std::int64_t width, bool required, std::size_t index)
@@ -45,10 +86,39 @@ ServerTable::ServerTable(const ServerAddress& address)
     openTables().push_back(this);
 }
 
-ServerTable::~ServerTable() { std::erase(openTables(), this); }
+ServerTable::ServerTable(std::unique_ptr<ServerConnection> session)
+    : connection_(std::move(session))
+    , context_{connection_->address().description()}
+{
+    openTables().push_back(this);
+}
+
+ServerTable::~ServerTable()
+{
+    std::erase(openTables(), this);
+    if (snapshotHeld_ && !writing_) {
+        try {
+            connection_->execute("COMMIT");
+        } catch (const std::exception&) {
+            return;  // the session ends with the table
+        }
+    }
+    keepSession(std::move(connection_));
+}
 
 std::unique_ptr<ServerTable> ServerTable::open(const ServerAddress& address)
 {
+    if (auto session = keptSessionWith(address)) {
+        // A kept session may have ended with a server restart since: a new one is made then.
+        try {
+            std::unique_ptr<ServerTable> table(new ServerTable(std::move(session)));
+            table->readSchema();
+            return table;
+        } catch (const ServerError& e) {
+            if (!e.connectionLost())
+                throw;
+        }
+    }
     std::unique_ptr<ServerTable> table(new ServerTable(address));
     table->readSchema();
     return table;
@@ -60,21 +130,19 @@ EngineError ServerTable::openFailure(const EngineError& e)
                                  messages::tableCannotOpen, e.code());
 }
 
+// From the catalog rather than information_schema, whose views cost a new
+// session some milliseconds: a search opens a table every time.
 void ServerTable::readSchema()
 {
     const std::string table = ServerSql::tableName;
     const auto columns = connection_->run(
-        "SELECT column_name, data_type, coalesce(character_maximum_length, 0), is_nullable = 'NO' "
-        "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = $1 "
-        "ORDER BY ordinal_position",
+        "SELECT a.attname, t.typname, CASE WHEN a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END, a.attnotnull, "
+        "has_table_privilege(a.attrelid, 'INSERT, UPDATE, DELETE') "
+        "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+        "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
         {table});
-    if (columns.rows() == 0) {
-        // information_schema lists only what the role may use: the server's
-        // own refusal says the table is there and the right is missing.
-        if (connection_->run("SELECT to_regclass($1) IS NOT NULL", {table}).integer(0, 0) != 0)
-            connection_->run("SELECT * FROM " + table + " LIMIT 0");
+    if (columns.rows() == 0)
         throw EngineError::closedBy(messages::serverTableMissing, context_, messages::makeTable);
-    }
     std::vector<Field> fields;
     std::vector<std::string> quoted;
     bool hasId = false;
@@ -94,8 +162,7 @@ void ServerTable::readSchema()
             throw EngineError::closedBy(messages::technoteTableNeeded, context_, messages::tableCannotOpen);
     }
     schema_ = TableSchema::ofColumns(quoteIdentifier(table), quoteIdentifier("id"), std::move(fields), std::move(quoted));
-    const auto rights = connection_->run("SELECT has_table_privilege($1, 'INSERT, UPDATE, DELETE')", {table});
-    readOnly_ = rights.integer(0, 0) == 0;
+    readOnly_ = columns.integer(0, 4) == 0;
 }
 
 HeldStatement ServerTable::statement(const std::string& sql)

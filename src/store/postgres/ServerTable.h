@@ -53,6 +53,7 @@ public:
 
 private:
     explicit ServerTable(const ServerAddress& address);
+    explicit ServerTable(std::unique_ptr<ServerConnection> session);
     void readSchema();
     // A connection the server dropped (a restart) is made again here.
     void keepConnected();
