@@ -13,6 +13,7 @@
 #include "Forms.h"
 #include "PaintWatch.h"
 #include "ServerFloor.h"
+#include "ServerTable.h"
 #include "TAboutBox.h"
 #include "Table.h"
 #include "TfrmMain.h"
@@ -92,6 +93,8 @@ void endProgram()
     delete frmMain;
     frmMain = nullptr;
     QApplication::processEvents();
+    // The next start makes its session to a server, as a program started anew does.
+    ServerTable::endKeptSessions();
 }
 
 void programStartup(benchmark::State& state, const std::string& folder)

@@ -183,6 +183,30 @@ TEST_F(ServerCursorTest, ASearchOverTheServerFindsAsLikeDoes)
     EXPECT_EQ(query.recordCount(), 4);
 }
 
+// Up to 2,000 matches are listed by Id, more are counted: both give the
+// same rows in the same order, with their number.
+TEST_F(ServerCursorTest, ASearchListsOrCountsItsMatchesAlikeOnEitherSideOfTheListedLimit)
+{
+    for (const int matches : {1999, 2000, 2001, 2100}) {
+        TableSource::endSnapshots();
+        other.run("DELETE FROM notebin WHERE topic LIKE 'MANY %'");
+        other.run("INSERT INTO notebin (topic) SELECT CASE WHEN n % 2 = 0 THEN 'MANY MATCH ' ELSE 'MANY other ' END || n "
+                  "FROM generate_series(1, $1) n",
+                  {std::int64_t{2 * matches}});
+        Query query;
+        query.setDatabaseName(dir.path().string());
+        query.setSearchText("many_match");
+        query.Open();
+        EXPECT_EQ(query.recordCount(), matches);
+        const auto last = query.rows(std::nullopt, Direction::Backward, 1);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(last.front().values[1]), "MANY MATCH " + std::to_string(2 * matches));
+        const auto first = query.rows(std::nullopt, Direction::Forward, 2);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(std::get<std::string>(first[1].values[1]), "MANY MATCH 4");
+    }
+}
+
 TEST_F(ServerCursorTest, AServerRestartDuringAnEditKeepsTheTypedTextAndTheNextSaveReconnects)
 {
     auto table = openTable();

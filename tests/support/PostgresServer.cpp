@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,7 +73,13 @@ PostgresServer::PostgresServer(const std::filesystem::path& folder)
         make();
     }
     ::setenv("PGPASSFILE", passwords_.c_str(), 1);
-    start();
+    // A run broken off may have left it running.
+    if (std::ifstream pidFile(data_ + "/postmaster.pid"); pidFile) {
+        pid_t pid = 0;
+        running_ = (pidFile >> pid) && pid > 0 && ::kill(pid, 0) == 0;
+    }
+    if (!running_)
+        start();
     if (!made) {
         sql(std::string("CREATE DATABASE ") + database, "postgres");
         sql("CREATE EXTENSION pg_trgm");

@@ -93,6 +93,8 @@ ServerTable::ServerTable(std::unique_ptr<ServerConnection> session)
     openTables().push_back(this);
 }
 
+void ServerTable::endKeptSessions() { keptSessions().clear(); }
+
 ServerTable::~ServerTable()
 {
     std::erase(openTables(), this);

@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<ServerTable> open(const ServerAddress& address);
     // A failure met while opening the table, with the line every such message ends with.
     static EngineError openFailure(const EngineError& e);
+    // Ends the sessions kept from closed tables, as the program's end does.
+    static void endKeptSessions();
 
     ~ServerTable() override;
 

@@ -3,6 +3,7 @@
 #include "JsonArray.h"
 #include "NotebinAdditions.h"
 #include "QueryRunner.h"
+#include "ServerSql.h"
 #include "TrigramMatch.h"
 
 #include <algorithm>
@@ -30,6 +31,20 @@ TopicSearch::TopicSearch(TableSource& file, std::string text)
     const auto topic = schema.column(*schema.fieldIndex(topicField));
     like_ = "(" + topic + " LIKE '%' || ? || '%'" +
             (matchesEmpty(text_) ? " AND " + topic + " <> '')" : std::string(")"));
+}
+
+RowFilter TopicSearch::filterOnServer()
+{
+    const auto& schema = file_.schema();
+    const BoundSql matching{ServerSql::topicContains(text_), {text_}};
+    auto first = rowids("SELECT " + schema.rowid() + " FROM " + schema.quotedTable() + " WHERE " + matching.sql +
+                            " ORDER BY " + schema.rowid(),
+                        matching.parameters, listedMatches + 1);
+    if (static_cast<std::int64_t>(first.size()) <= listedMatches)
+        return listed(std::move(first));
+    const auto count = QueryRunner(file_).integer(
+        {"SELECT count(*) FROM " + schema.quotedTable() + " WHERE " + matching.sql, matching.parameters});
+    return RowFilter::counted(matching, count);
 }
 
 RowFilter TopicSearch::filter()

@@ -23,6 +23,10 @@ public:
     TopicSearch(TableSource& file, std::string text);
 
     RowFilter filter();
+    // On a team's server, whose planner picks between its trigram index and
+    // the Id order by itself: the first matches in Id order, and a count
+    // only when there are more than are listed.
+    RowFilter filterOnServer();
 
 private:
     struct KeyWalk {
