@@ -395,6 +395,7 @@ const SearchedText serverSearchedTexts[] = {
 };
 
 const std::string serverPrefix = "server_";
+constexpr int searchRepetitions = 5;
 
 // The program on a team's server: each operation beside the server's own
 // floor, in the same run, at each size.
@@ -412,11 +413,13 @@ void addServerBenchmarks(BenchSuite& suite, const BenchServer& server)
         add("status_tick", statusTick);
         add("end_floor", [connection](auto& state, auto&) { ServerFloor::lastRows(state, connection, screenRows); });
         add("control_end", controlEnd);
+        // Measured several times and compared by their medians: the server's parallel workers share the machine's cores.
         for (const auto& searched : serverSearchedTexts) {
             const std::string text = searched.text;
             add(std::string(searched.operation) + "_floor",
-                [connection, text](auto& state, auto&) { ServerFloor::search(state, connection, text); });
-            add(searched.operation, [text](auto& state, auto& at) { search(state, at, text); });
+                [connection, text](auto& state, auto&) { ServerFloor::search(state, connection, text); },
+                searchRepetitions);
+            add(searched.operation, [text](auto& state, auto& at) { search(state, at, text); }, searchRepetitions);
         }
         add(std::string(frequentOperation) + "_case_sensitive", [connection](auto& state, auto&) {
             ServerFloor::caseSensitiveSearch(state, connection, frequentWord);

@@ -5,7 +5,8 @@
 # reaches the server; a record one program edits is refused to another; a
 # program killed in the middle of an edit leaves no lock behind; a server
 # restart in the middle of an edit keeps the typed text, and the next save
-# goes through.
+# goes through. What the other programs show (read through the accessibility
+# bus) follows every save and delete within two ticks of their clocks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
@@ -16,7 +17,15 @@ if [ "$(id -u)" -eq 0 ]; then
   id postgres >/dev/null 2>&1 || { echo "SKIP: run as root, and no postgres user to run the server as"; exit 77; }
   as_server=(runuser -u postgres --)
 fi
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
 run_in_x_server 1024x768 "$0" "$@"
+# A session bus of its own, on which the programs' accessibility bus starts.
+if [ -z "${ZORVANE_E2E_IN_DBUS:-}" ]; then
+  export ZORVANE_E2E_IN_DBUS=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 zorvane=$1
 notebin=$2
 
@@ -91,6 +100,32 @@ start_computer() {
 }
 for person in "${people[@]}"; do start_computer "$person"; done
 
+# What a program shows: line 1 its technote count, 2 its clock in seconds, 3 its Topic box.
+shown() { /usr/bin/python3 "$here/shown.py" "${pid_of[$1]}" 2>/dev/null; }
+clock_of() { shown "$1" | sed -n 2p; }
+# Waits until line $2 of what $1 shows is $3, and fails unless its clock
+# then had moved by at most two ticks (seconds) from $4.
+seen_within_two_ticks() {
+  local person=$1 line=$2 want=$3 since=$4 tries=100 now
+  until now=$(shown "$person") && [ "$(sed -n "${line}p" <<<"$now")" = "$want" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "$person's program never showed '$want' (line $line): $now"
+    sleep 0.1
+  done
+  local ticks=$(($(sed -n 2p <<<"$now") - since))
+  [ "$ticks" -le 2 ] || fail "$person's program showed '$want' $ticks ticks after the change"
+  seen=$((seen + 1))
+}
+seen=0
+# After a change the server holds: each of the programs named shows it within two ticks.
+others_see() {
+  local line=$1 want=$2 person
+  shift 2
+  declare -A since
+  for person in "$@"; do since[$person]=$(clock_of "$person"); done
+  for person in "$@"; do seen_within_two_ticks "$person" "$line" "$want" "${since[$person]}"; done
+}
+
 # Alice and Bob on the first record, where every program starts: whoever
 # edits first holds it.
 first_id=$(server_value "SELECT min(id) FROM notebin")
@@ -119,6 +154,7 @@ xdotool key ctrl+s
 wait_for server_is "SELECT topic FROM notebin WHERE id = $first_id" "$first_topic B" ||
   fail "Bob could not save the record Alice's killed program had locked: $(server_value "SELECT topic FROM notebin WHERE id = $first_id")"
 error_box "${pid_of[bob]}" >/dev/null && fail "Bob's save showed an error"
+others_see 3 "$first_topic B" carol
 start_computer alice
 
 # Saves from every computer, each a technote of its own.
@@ -130,8 +166,19 @@ for person in "${people[@]}"; do
   xdotool key ctrl+s
   wait_for server_is "SELECT count(*) FROM notebin WHERE topic = 'SAVED BY ${person^^}'" 1 ||
     fail "$person's save did not reach the server"
+  others_see 1 "$(server_value "SELECT count(*) FROM notebin")" $(printf '%s\n' "${people[@]}" | grep -vx "$person")
 done
 saves=$(server_value "SELECT count(*) FROM notebin WHERE topic LIKE 'SAVED BY %'")
+
+# Alice deletes the technote she saved, the one her window shows.
+confirm_box() { xdotool search --all --onlyvisible --pid "$1" --name '^Confirm$' 2>/dev/null | head -1 | grep .; }
+xdotool windowfocus --sync "${window_of[alice]}"
+xdotool key ctrl+d
+wait_for confirm_box "${pid_of[alice]}" || fail "Alice's delete asked nothing"
+xdotool windowfocus --sync "$(confirm_box "${pid_of[alice]}")"
+xdotool key Return
+wait_for server_is "SELECT count(*) FROM notebin WHERE topic = 'SAVED BY ALICE'" 0 || fail "Alice's delete did not reach the server"
+others_see 1 "$(server_value "SELECT count(*) FROM notebin")" bob carol
 
 # The server restarts while Carol edits: what she typed stays, and her next save goes through.
 last_id=$(server_value "SELECT id FROM notebin WHERE topic = 'SAVED BY CAROL'")
@@ -149,4 +196,4 @@ xdotool key ctrl+s
 wait_for server_is "SELECT topic FROM notebin WHERE id = $last_id" "SAVED BY CAROL AFTER" ||
   fail "Carol's typed text was not saved after the restart: $(server_value "SELECT topic FROM notebin WHERE id = $last_id")"
 
-echo "three computers on one server: $saves of 3 saves kept, $refusals lock refusal shown, the killed program's lock freed, a save across a server restart kept"
+echo "three computers on one server: $saves of 3 saves kept, $refusals lock refusal shown, the killed program's lock freed, a save across a server restart kept, $seen changes seen by the other programs within two ticks"

@@ -263,7 +263,8 @@ std::unique_ptr<RecordLocker> ServerTable::recordLock() { return std::make_uniqu
 
 std::string ServerTable::inList(const std::string& column) const
 {
-    return column + " IN (SELECT value::bigint FROM json_array_elements_text(?::json))";
+    // The JSON array's brackets made an array literal's braces: the server plans it far quicker than a JSON set.
+    return column + " = ANY (translate(?, '[]', '{}')::bigint[])";
 }
 
 }  // namespace zorvane
