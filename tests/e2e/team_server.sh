@@ -26,6 +26,8 @@ if [ -z "${ZORVANE_E2E_IN_DBUS:-}" ]; then
   exec dbus-run-session -- bash "$0" "$@"
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The accessibility bus and its registry up before any program starts, for each to join.
+/usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0).childCount' 2>/dev/null
 zorvane=$1
 notebin=$2
 
@@ -102,7 +104,11 @@ for person in "${people[@]}"; do start_computer "$person"; done
 
 # What a program shows: line 1 its technote count, 2 its clock in seconds, 3 its Topic box.
 shown() { /usr/bin/python3 "$here/shown.py" "${pid_of[$1]}" 2>/dev/null; }
-clock_of() { shown "$1" | sed -n 2p; }
+clock_read() { shown "$1" | sed -n 2p | grep -x '[0-9]*'; }
+clock_of() {
+  wait_for clock_read "$1" || fail "$1's program showed no clock"
+  clock_read "$1"
+}
 # Waits until line $2 of what $1 shows is $3, and fails unless its clock
 # then had moved by at most two ticks (seconds) from $4.
 seen_within_two_ticks() {
