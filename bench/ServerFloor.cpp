@@ -11,10 +11,15 @@ ServerConnection connect(const std::string& connection)
     return ServerConnection(ServerAddress::parse(connection, "bench"));
 }
 
+const std::string sameMatch =
+    "SELECT count(*) FROM notebin WHERE (topic COLLATE \"C\") ILIKE '%' || $1 || '%' ESCAPE ''";
+
 void countRows(benchmark::State& state, const std::string& connection, const std::string& sql,
-               const std::vector<FieldValue>& values)
+               const std::vector<FieldValue>& values, const std::string& setting = {})
 {
     auto server = connect(connection);
+    if (!setting.empty())
+        server.execute(setting);
     for (auto _ : state)
         benchmark::DoNotOptimize(server.run(sql, values).integer(0, 0));
 }
@@ -40,8 +45,13 @@ void ServerFloor::lastRows(benchmark::State& state, const std::string& connectio
 
 void ServerFloor::search(benchmark::State& state, const std::string& connection, const std::string& text)
 {
-    countRows(state, connection,
-              "SELECT count(*) FROM notebin WHERE (topic COLLATE \"C\") ILIKE '%' || $1 || '%' ESCAPE ''", {text});
+    countRows(state, connection, sameMatch, {text});
+}
+
+void ServerFloor::searchWithoutIndex(benchmark::State& state, const std::string& connection, const std::string& text)
+{
+    // This session's own planner setting; the program's sessions keep the server's.
+    countRows(state, connection, sameMatch, {text}, "SET enable_bitmapscan = off");
 }
 
 void ServerFloor::caseSensitiveSearch(benchmark::State& state, const std::string& connection, const std::string& text)

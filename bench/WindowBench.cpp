@@ -421,6 +421,9 @@ void addServerBenchmarks(BenchSuite& suite, const BenchServer& server)
                 searchRepetitions);
             add(searched.operation, [text](auto& state, auto& at) { search(state, at, text); }, searchRepetitions);
         }
+        add("search_rare_without_index", [connection](auto& state, auto&) {
+            ServerFloor::searchWithoutIndex(state, connection, serverSearchedTexts[0].text);
+        });
         add(std::string(frequentOperation) + "_case_sensitive", [connection](auto& state, auto&) {
             ServerFloor::caseSensitiveSearch(state, connection, frequentWord);
         });
@@ -439,6 +442,10 @@ void addServerBenchmarks(BenchSuite& suite, const BenchServer& server)
         suite.compare(std::string("server: search, ") + searched.kind + " \"" + searched.text + "\"",
                       serverPrefix + searched.operation, serverPrefix + searched.operation + "_floor", searched.limit,
                       "≤ 1.2× the same match counted");
+    suite.compare(std::string("server: search, rare word \"") + serverSearchedTexts[0].text +
+                      "\", beside the match without the trigram index",
+                  serverPrefix + serverSearchedTexts[0].operation, serverPrefix + "search_rare_without_index", 0.05,
+                  "≥ 20× faster than the plain match");
 }
 
 }  // namespace
