@@ -103,33 +103,27 @@ start_computer() {
 for person in "${people[@]}"; do start_computer "$person"; done
 
 # What a program shows: line 1 its technote count, 2 its clock in seconds, 3 its Topic box.
-shown() { /usr/bin/python3 "$here/shown.py" "${pid_of[$1]}" 2>/dev/null; }
-clock_read() { shown "$1" | sed -n 2p | grep -x '[0-9]*'; }
-clock_of() {
-  wait_for clock_read "$1" || fail "$1's program showed no clock"
-  clock_read "$1"
-}
-# Waits until line $2 of what $1 shows is $3, and fails unless its clock
-# then had moved by at most two ticks (seconds) from $4.
-seen_within_two_ticks() {
-  local person=$1 line=$2 want=$3 since=$4 tries=100 now
-  until now=$(shown "$person") && [ "$(sed -n "${line}p" <<<"$now")" = "$want" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "$person's program never showed '$want' (line $line): $now"
-    sleep 0.1
-  done
-  local ticks=$(($(sed -n 2p <<<"$now") - since))
-  [ "$ticks" -le 2 ] || fail "$person's program showed '$want' $ticks ticks after the change"
-  seen=$((seen + 1))
-}
+shown() { /usr/bin/python3 "$here/shown.py" "${pid_of[$1]}" "${@:2}" 2>/dev/null; }
+# The clock as the programs show it, in seconds since midnight.
+wall_clock() { date +%H:%M:%S | awk -F: '{print $1 * 3600 + $2 * 60 + $3}'; }
 seen=0
-# After a change the server holds: each of the programs named shows it within two ticks.
+# After a change the server holds: each program named shows it (line $1 is
+# $2) by its second tick, as its own clock tells, read as it changes.
 others_see() {
-  local line=$1 want=$2 person
+  local line=$1 want=$2 since person shown_at
   shift 2
-  declare -A since
-  for person in "$@"; do since[$person]=$(clock_of "$person"); done
-  for person in "$@"; do seen_within_two_ticks "$person" "$line" "$want" "${since[$person]}"; done
+  since=$(wall_clock)
+  declare -A watch
+  for person in "$@"; do
+    shown "$person" "$line" "$want" >"$root/watch.$person" &
+    watch[$person]=$!
+  done
+  for person in "$@"; do
+    wait "${watch[$person]}" || fail "$person's program never showed '$want' (line $line)"
+    shown_at=$(cat "$root/watch.$person")
+    [ $((shown_at - since)) -le 2 ] || fail "$person's program showed '$want' $((shown_at - since)) ticks after the change"
+    seen=$((seen + 1))
+  done
 }
 
 # Alice and Bob on the first record, where every program starts: whoever
@@ -193,10 +187,16 @@ type_into_topic carol " AFTER"
 xdotool key ctrl+s
 wait_for error_box "${pid_of[carol]}" || fail "Carol's save with the server away showed no error"
 start_server
-xdotool windowfocus --sync "$(error_box "${pid_of[carol]}")"
-xdotool key Return
+# The save's box, and the tick's if a tick found the server away meanwhile:
+# each failure is told once, so two boxes at most.
+for box in 1 2; do
+  window=$(error_box "${pid_of[carol]}") || break
+  xdotool windowfocus --sync "$window"
+  xdotool key Return
+  wait_for bash -c "! xwininfo -id $window 2>/dev/null | grep -q IsViewable" || fail "an error box stayed on screen"
+done
 wait_for bash -c "! { $(declare -f error_box windows_named_zorvane width_of); error_box ${pid_of[carol]}; }" ||
-  fail "the error stayed on screen"
+  fail "more than two error boxes: the failure was told more than once"
 xdotool windowfocus --sync "${window_of[carol]}"
 xdotool key ctrl+s
 wait_for server_is "SELECT topic FROM notebin WHERE id = $last_id" "SAVED BY CAROL AFTER" ||
