@@ -344,6 +344,8 @@ TEST_F(ServerToolsTest, ARoleWithoutRightsIsToldPermissionDeniedAndNothingChange
          "permission denied: role notebin_stranger may not add indexes or the change counter to table notebin: "
          "only its owner, role zorvane, may"},
         {{"check", strangerFile}, "permission denied: role notebin_stranger may not read table notebin"},
+        {{"export", strangerFile, dir.file("stranger-out")},
+         "permission denied: role notebin_stranger may not read table notebin"},
     };
     for (const auto& given : cases) {
         const auto result = notebin(given.arguments);

@@ -2,6 +2,7 @@
 
 #include "ServerConnection.h"
 #include "ServerSql.h"
+#include "ServerTableAccess.h"
 #include "ServerTarget.h"
 #include "Statement.h"
 #include "TableFile.h"
@@ -17,6 +18,8 @@ void readServerRows(const ServerAddress& address, const std::function<void(std::
                     const std::function<void(const TableRow&)>& take)
 {
     ServerConnection server(address);
+    // As every other command says it: no table, or no right to read it, rather than the server's own words.
+    ServerTableAccess::require(server, ServerTableAccess::Need::Read);
     const std::string table = ServerSql::tableName;
     server.execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     start(static_cast<std::uint64_t>(server.run("SELECT count(*) FROM " + table).integer(0, 0)));
