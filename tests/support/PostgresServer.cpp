@@ -48,12 +48,19 @@ std::string PostgresServer::unavailable()
 }
 
 PostgresServer::PostgresServer()
+    : PostgresServer(Listening::SocketOnly)
+{
+}
+
+PostgresServer::PostgresServer(Listening listening)
     : temp_(std::in_place)
     , dir_(temp_->path())
     , bin_(binFolder())
     , data_(file("data"))
     , passwords_(file("pgpass"))
 {
+    if (listening == Listening::AlsoLoopback)
+        listenAddresses_ = "127.0.0.1";
     make();
     start();
     sql(std::string("CREATE DATABASE ") + database, "postgres");
@@ -128,9 +135,9 @@ void PostgresServer::asServerUser(const std::vector<std::string>& argv) const
 
 void PostgresServer::start()
 {
-    // Only the socket in the server's folder: nothing listens on the network.
+    // The socket in the server's folder, and 127.0.0.1 only when asked: nothing else listens.
     asServerUser({bin_ + "/pg_ctl", "--pgdata=" + data_, "--log=" + file("server.log"), "--wait",
-                  "--options=-c listen_addresses='' -k " + dir_.string(), "start"});
+                  "--options=-c listen_addresses='" + listenAddresses_ + "' -k " + dir_.string(), "start"});
     running_ = true;
 }
 
@@ -143,6 +150,11 @@ void PostgresServer::stop()
 std::string PostgresServer::connectionString(const std::string& user, const std::string& db) const
 {
     return "host=" + dir_.string() + " dbname=" + db + " user=" + user;
+}
+
+std::string PostgresServer::loopbackConnectionString(const std::string& user, const std::string& db) const
+{
+    return "host=127.0.0.1 dbname=" + db + " user=" + user;
 }
 
 void PostgresServer::sql(const std::string& statements, const std::string& db, const std::string& user) const

@@ -23,6 +23,10 @@ public:
     static std::string unavailable();
 
     PostgresServer();
+    // Listening on 127.0.0.1 as well as on its socket: for a test that cuts
+    // the network between the program and its server.
+    enum class Listening { SocketOnly, AlsoLoopback };
+    explicit PostgresServer(Listening listening);
     // A server kept in `folder` across runs, as the benchmarks keep their
     // tables: made there the first time, stopped and left at the end.
     explicit PostgresServer(const std::filesystem::path& folder);
@@ -32,6 +36,8 @@ public:
 
     // A libpq connection string for `database` as `user`, without a password.
     std::string connectionString(const std::string& user = superuser, const std::string& db = database) const;
+    // The same over TCP to 127.0.0.1, where the server listens there.
+    std::string loopbackConnectionString(const std::string& user = superuser, const std::string& db = database) const;
     // Runs SQL through psql, as the superuser unless told; throws when it fails.
     void sql(const std::string& statements, const std::string& db = database,
              const std::string& user = superuser) const;
@@ -51,6 +57,7 @@ private:
     std::optional<TempDir> temp_;
     std::filesystem::path dir_;
     bool kept_ = false;
+    std::string listenAddresses_;
     std::string bin_;
     std::string data_;
     std::string passwords_;

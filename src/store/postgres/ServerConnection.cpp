@@ -61,11 +61,13 @@ ServerConnection::ServerConnection(ServerAddress address)
     : address_(std::move(address))
 {
     const auto timeout = std::to_string(connectTimeoutSeconds);
+    const auto unacknowledged = std::to_string(unacknowledgedMs);
     // Later entries override earlier ones, the connection string's among them:
-    // its own connect_timeout wins, the encoding never does.
-    const char* keywords[] = {"connect_timeout", "dbname", "fallback_application_name", "client_encoding", nullptr};
-    const char* values[] = {timeout.c_str(), address_.connectionString().c_str(), applicationName, clientEncoding,
-                            nullptr};
+    // its own timeouts win, the encoding never does.
+    const char* keywords[] = {"connect_timeout", "tcp_user_timeout", "dbname", "fallback_application_name",
+                              "client_encoding", nullptr};
+    const char* values[] = {timeout.c_str(), unacknowledged.c_str(), address_.connectionString().c_str(),
+                            applicationName, clientEncoding, nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
     prepareSession();
 }

@@ -23,6 +23,10 @@ public:
     static constexpr int lockTimeoutMs = 5000;
     // How long connecting may take, unless the connection string says.
     static constexpr int connectTimeoutSeconds = 10;
+    // How long what the program sent may go unacknowledged before the
+    // connection counts as lost: across a failed network the kernel would
+    // otherwise wait a quarter of an hour, the program's clock stopped.
+    static constexpr int unacknowledgedMs = 10000;
     // How long one attempt to connect again may hold the program up.
     static constexpr int reconnectWaitMs = 500;
 
