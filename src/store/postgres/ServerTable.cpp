@@ -79,13 +79,6 @@ Field fieldOf(const std::string& column, const std::string& type, std::int64_t w
 
 }  // namespace
 
-ServerTable::ServerTable(const ServerAddress& address)
-    : connection_(std::make_unique<ServerConnection>(address))
-    , context_{address.description()}
-{
-    openTables().push_back(this);
-}
-
 ServerTable::ServerTable(std::unique_ptr<ServerConnection> session)
     : connection_(std::move(session))
     , context_{connection_->address().description()}
@@ -108,22 +101,25 @@ ServerTable::~ServerTable()
     keepSession(std::move(connection_));
 }
 
+std::unique_ptr<ServerTable> ServerTable::over(std::unique_ptr<ServerConnection> session)
+{
+    std::unique_ptr<ServerTable> table(new ServerTable(std::move(session)));
+    table->readSchema();
+    return table;
+}
+
 std::unique_ptr<ServerTable> ServerTable::open(const ServerAddress& address)
 {
     if (auto session = keptSessionWith(address)) {
         // A kept session may have ended with a server restart since: a new one is made then.
         try {
-            std::unique_ptr<ServerTable> table(new ServerTable(std::move(session)));
-            table->readSchema();
-            return table;
+            return over(std::move(session));
         } catch (const ServerError& e) {
             if (!e.connectionLost())
                 throw;
         }
     }
-    std::unique_ptr<ServerTable> table(new ServerTable(address));
-    table->readSchema();
-    return table;
+    return over(std::make_unique<ServerConnection>(address));
 }
 
 EngineError ServerTable::openFailure(const EngineError& e)
@@ -263,7 +259,7 @@ std::unique_ptr<RecordLocker> ServerTable::recordLock() { return std::make_uniqu
 
 std::string ServerTable::inList(const std::string& column) const
 {
-    // The JSON array's brackets made an array literal's braces: the server plans it far quicker than a JSON set.
+    // The JSON array's brackets turned into an array literal's braces: a simpler plan than a set read from JSON.
     return column + " = ANY (translate(?, '[]', '{}')::bigint[])";
 }
 

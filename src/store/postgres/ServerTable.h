@@ -54,8 +54,9 @@ public:
     std::string inList(const std::string& column) const override;
 
 private:
-    explicit ServerTable(const ServerAddress& address);
     explicit ServerTable(std::unique_ptr<ServerConnection> session);
+    // The table over `session`, its structure read.
+    static std::unique_ptr<ServerTable> over(std::unique_ptr<ServerConnection> session);
     void readSchema();
     // A connection the server dropped (a restart) is made again here.
     void keepConnected();

@@ -11,8 +11,6 @@ RowFilter Query::filter(TableSource& file) const
         nothing.condition.sql = "1 = 0";
         return nothing;
     }
-    if (file.engine() == TableSource::Engine::PostgreSQL)
-        return TopicSearch(file, searchText_).filterOnServer();
     return TopicSearch(file, searchText_).filter();
 }
 

@@ -49,6 +49,8 @@ RowFilter TopicSearch::filterOnServer()
 
 RowFilter TopicSearch::filter()
 {
+    if (file_.engine() == TableSource::Engine::PostgreSQL)
+        return filterOnServer();
     if (auto found = indexMatches())
         return listed(std::move(*found));
     const auto walk = keyWalk();

@@ -23,12 +23,12 @@ public:
     TopicSearch(TableSource& file, std::string text);
 
     RowFilter filter();
+
+private:
     // On a team's server, whose planner picks between its trigram index and
     // the Id order by itself: the first matches in Id order, and a count
     // only when there are more than are listed.
     RowFilter filterOnServer();
-
-private:
     struct KeyWalk {
         std::string from;   // FROM and the index to walk
         std::string key;    // the columns that order the walk, row id last
